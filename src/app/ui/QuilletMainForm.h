@@ -1,0 +1,147 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/GlobalOptions.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QUrl;
+
+namespace quillet {
+
+class IDocumentOpener;
+class IMacroRecording;
+class IProjectSession;
+class TStatusPanel;
+
+// The main window: a multiple-document frame with the menus, toolbars and the
+// five-panel status bar. It reads its settings and translates itself when it
+// is created, opens the files of the command line or performs the start-up
+// action when first shown, receives the files of later starts and dropped
+// files, and closes only when every document window and the open project
+// agree.
+//
+// Parts built elsewhere are reached through seams set after construction: the
+// document opener (CreateMDIChild), the project and the macro recorder. Until
+// an opener is set, opening a document says plainly that it is not available.
+class TQuilletMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    enum TStatusPanelIndex { kPanelCaret = 0, kPanelState = 1, kPanelMode = 2, kPanelSyntax = 3, kPanelCodePage = 4 };
+    static constexpr int kStatusPanelCount = 5;
+    static constexpr std::array<int, kStatusPanelCount> kStatusPanelWidths{75, 75, 75, 185, 1000};
+
+    // The translated status texts, refreshed on every language change.
+    struct TStatusTexts {
+        QString overwrite, insert, modified, readOnly;
+    };
+
+    explicit TQuilletMainForm(QWidget* parent = nullptr);
+    ~TQuilletMainForm() override;
+
+    // --- seams (not owned; nullptr restores the built-in behaviour) ---
+    void SetDocumentOpener(IDocumentOpener* opener);
+    IDocumentOpener& DocumentOpener();
+    void SetProjectSession(IProjectSession* project);
+    void SetMacroRecording(IMacroRecording* macros);
+    // Performs a start-up action; returns false when it is not available.
+    void SetStartupActionHandler(std::function<bool(TStartupAction)> handler);
+    void SetCodePageFunctions(TCodePageFunctions functions);
+    const TCodePageFunctions& CodePageFunctions() const { return m_codePages; }
+
+    // --- documents ---
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    // Adds a document window to the document area, shows and activates it.
+    QMdiSubWindow* AddMdiChild(QMdiSubWindow* child);
+    // The document windows in the order they were created.
+    QList<QMdiSubWindow*> DocumentWindows() const;
+
+    // --- status bar ---
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+    // Draws a panel normal or greyed (the blinking macro indicator).
+    void SetStatusPanelEnabled(int panel, bool enabled);
+    const TStatusTexts& StatusTexts() const { return m_statusTexts; }
+
+    const TGlobalOptions& Options() const { return m_options; }
+
+    // --- start-up and messages ---
+    // The start of the run once the window is shown: with arguments, open
+    // them (bare names completed with startDirectory); without, perform the
+    // [Global] "OnStartup" action.
+    void RunStartup(const std::vector<std::string>& arguments, const std::string& startDirectory);
+    void OtevriDosleSoubory(const std::vector<std::string>& list);
+    // A message from a later start; returns the answer bytes.
+    std::string WMCopyData(std::string_view message);
+    // Brings the window to the front (restoring it when minimized).
+    void DoslaZprava();
+    void OpenDroppedFiles(const QList<QUrl>& urls);
+
+    // --- closing ---
+    // Asks every document window in window order; stops at the first refusal.
+    bool CloseQueryDocuments();
+    // Asks about a modified project; false when the close is cancelled.
+    bool FormCloseQuery();
+
+    // --- language ---
+    void manualloadres();
+    // Switches to another language file and translates the window again.
+    void UpdateLanguage(const std::string& fileName);
+
+signals:
+    // After every language change; other open windows translate themselves.
+    void LanguageChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolbars();
+    void CreateStatusBar();
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint);
+    void LoadToolbarLayout();
+    void SaveToolbarLayout();
+    void FormDestroy();
+    void ShowHelp();
+    void ShowAbout();
+    void RefreshWindowMenu();
+    bool PerformStartupAction(TStartupAction action);
+    void OnSessionEnd();
+
+    TGlobalOptions m_options;
+    TCodePageFunctions m_codePages;
+    TStatusTexts m_statusTexts;
+    QMdiArea* m_mdiArea = nullptr;
+    std::array<TStatusPanel*, kStatusPanelCount> m_panels{};
+    std::vector<QMenu*> m_menus;
+    std::vector<QToolBar*> m_toolbars;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_windowListSeparator = nullptr;
+    QAction* m_exit2 = nullptr;
+
+    std::unique_ptr<IDocumentOpener> m_unavailableOpener;
+    IDocumentOpener* m_opener = nullptr;
+    IProjectSession* m_project = nullptr;
+    IMacroRecording* m_macros = nullptr;
+    std::function<bool(TStartupAction)> m_startupHandler;
+    bool m_destroyed = false;
+};
+
+} // namespace quillet
