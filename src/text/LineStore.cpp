@@ -71,6 +71,25 @@ void TLineStore::SetText(std::size_t i, std::string text)
     MutableText(i) = std::move(text);
 }
 
+void TLineStore::SetBlockText(std::size_t i, std::string_view text)
+{
+    TLineRec& r = Rec(i);
+    TLineExtra* e = r.Extra();
+    if (e != nullptr && e->style.empty() && e->aux.empty() && e->object == 0 && e->scratch[0] == 0 && e->scratch[1] == 0
+        && e->scratch[2] == 0) {
+        FreeExtra(r); // it held only the text
+        e = nullptr;
+    }
+    if (e == nullptr && text.size() < TLineRec::kExtraLen) {
+        r.SetSpan(text.data(), static_cast<std::uint32_t>(text.size()));
+        return;
+    }
+    TLineExtra& extra = Extra(i);
+    std::string().swap(extra.text);
+    extra.block = text;
+    extra.ownsText = false;
+}
+
 namespace {
 
 // Moves the gap [gapStart, gapEnd) of a gap array to start at pos.
@@ -210,7 +229,7 @@ void TLineStore::Clear()
     m_blocks.clear();
 }
 
-void TLineStore::Assign(std::shared_ptr<const char[]> block, std::vector<TLineRec> recs)
+void TLineStore::Assign(std::shared_ptr<const char[]> block, std::size_t size, std::vector<TLineRec> recs)
 {
     Clear();
     m_buf = std::move(recs);
@@ -218,8 +237,57 @@ void TLineStore::Assign(std::shared_ptr<const char[]> block, std::vector<TLineRe
     m_buf.resize(m_gapStart + SpareRecords(m_gapStart));
     m_gapEnd = m_buf.size();
     if (block) {
-        m_blocks.push_back(std::move(block));
+        m_blocks.push_back({std::move(block), size});
     }
+}
+
+void TLineStore::KeepBlock(const TTextBlock& block)
+{
+    if (!block.data) {
+        return;
+    }
+    for (const TTextBlock& kept : m_blocks) {
+        if (kept.data == block.data) {
+            return;
+        }
+    }
+    m_blocks.push_back(block);
+}
+
+const TTextBlock* TLineStore::BlockOf(const char* p) const
+{
+    for (const TTextBlock& kept : m_blocks) {
+        if (kept.Holds(p)) {
+            return &kept;
+        }
+    }
+    return nullptr;
+}
+
+void TLineStore::ReleaseUnusedBlocks()
+{
+    if (m_blocks.size() < 2) {
+        return;
+    }
+    std::vector<bool> used(m_blocks.size(), false);
+    std::size_t last = 0; // lines mostly point into the block the one before did
+    for (std::size_t i = 0; i < Count(); ++i) {
+        const std::string_view text = Text(i);
+        if (text.empty() || !InBlock(i)) {
+            continue;
+        }
+        for (std::size_t b = 0; b < m_blocks.size() && !m_blocks[last].Holds(text.data()); ++b) {
+            last = b;
+        }
+        used[last] = used[last] || m_blocks[last].Holds(text.data());
+    }
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        if (used[b]) {
+            m_blocks[kept++] = std::move(m_blocks[b]);
+        }
+    }
+    m_blocks.resize(kept);
 }
 
 } // namespace quillet

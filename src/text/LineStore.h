@@ -61,6 +61,14 @@ public:
     TLineExtra* DetachExtra();
 };
 
+// A read-only block of text that line records point into, with its length.
+struct TTextBlock {
+    std::shared_ptr<const char[]> data;
+    std::size_t size = 0;
+
+    bool Holds(const char* p) const { return p >= data.get() && p < data.get() + size; }
+};
+
 // The highlighter states of one line: the state it was coloured from and the
 // state at its end.
 struct TLineStates {
@@ -70,7 +78,8 @@ struct TLineStates {
 
 // Growable gap array of line records. Inserting or erasing near the last edit
 // costs O(count), independent of the number of lines; random access is O(1).
-// Loaded text stays in shared read-only blocks that records point into.
+// Loaded text stays in shared read-only blocks that records point into; so do
+// the texts a replace-all writes, and texts given back by its undo.
 // Highlighter states live in a parallel gap array with the same gap, created
 // on the first non-zero state and dropped by DropStates; without it every
 // line's states read as zero.
@@ -101,6 +110,16 @@ public:
     // Style bytes sized to the text length (zero-filled when missing).
     std::string& MutableStyle(std::size_t i);
     void SetText(std::size_t i, std::string text);
+    // Whether the line's text lies in one of the kept blocks (it owns no
+    // copy); an empty text counts as such.
+    bool InBlock(std::size_t i) const
+    {
+        const TLineExtra* e = Rec(i).Extra();
+        return e == nullptr || !e->ownsText || e->text.empty();
+    }
+    // Points the line at text, which lies in a kept block (or is empty); an
+    // owned copy is freed, and so is an extra that held nothing else.
+    void SetBlockText(std::size_t i, std::string_view text);
 
     TLineStates States(std::size_t i) const { return m_states.empty() ? TLineStates{} : m_states[Phys(i)]; }
     void SetStates(std::size_t i, TLineStates states);
@@ -118,14 +137,22 @@ public:
     TLineRec Take(std::size_t i);
     void Clear();
 
-    // Replaces everything by lines pointing into block; the store keeps block.
-    // SpareRecords(recs.size()) empty records are kept behind the lines, so
-    // that the first inserts after a load do not move every record; reserve
-    // them in recs to avoid a copy.
-    void Assign(std::shared_ptr<const char[]> block, std::vector<TLineRec> recs);
+    // Replaces everything by lines pointing into the size bytes of block; the
+    // store keeps block. SpareRecords(recs.size()) empty records are kept
+    // behind the lines, so that the first inserts after a load do not move
+    // every record; reserve them in recs to avoid a copy.
+    void Assign(std::shared_ptr<const char[]> block, std::size_t size, std::vector<TLineRec> recs);
     static std::size_t SpareRecords(std::size_t lines) { return lines / 32 + 64; }
-    // Keeps a block alive for records that point into it.
-    void KeepBlock(std::shared_ptr<const char[]> block) { m_blocks.push_back(std::move(block)); }
+    // Keeps a block alive for records that point into it (once, however
+    // often it is given).
+    void KeepBlock(const TTextBlock& block);
+    // The kept block holding p, nullptr when none does.
+    const TTextBlock* BlockOf(const char* p) const;
+    // Lets go of kept blocks no line points into any more (others, such as
+    // undo records, may still hold them). Looks at every line, but only
+    // while more than one block is kept.
+    void ReleaseUnusedBlocks();
+    std::size_t BlockCount() const { return m_blocks.size(); }
     void Reserve(std::size_t count);
 
     // Deletes the record's extra; a loaded line's text stays readable.
@@ -143,7 +170,7 @@ private:
     std::vector<TLineStates> m_states;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
-    std::vector<std::shared_ptr<const char[]>> m_blocks;
+    std::vector<TTextBlock> m_blocks;
 };
 
 static_assert(sizeof(TLineRec) == 16, "a line record is 16 bytes");

@@ -340,7 +340,9 @@ bool TMemoSearch::ReplaceAllInOnePass()
     const bool colouredAgain = s.SyntaxParser() != nullptr;
     const bool withEndsBlank = !with.empty() && isBlank(with.back());
 
-    std::vector<TMemoSource::TReplaceSpan> spans;
+    TReplacePlaces places(length);
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> lastStarts; // of the last line with places
     for (int line = std::max(start.line, 0); line < count; ++line) {
         const std::string_view raw = s.GetRawLine(line);
         std::size_t from = line == start.line ? static_cast<std::size_t>(std::max(start.col, 0)) : 0;
@@ -356,12 +358,12 @@ bool TMemoSearch::ReplaceAllInOnePass()
             }
             continue;
         }
-        const std::size_t first = spans.size();
+        starts.clear();
         while (std::optional<TLineMatch> match = matcher.FindForward(raw, from)) {
-            spans.push_back({line, static_cast<int>(match->position)});
+            starts.push_back(match->position);
             from = match->position + length;
         }
-        if (spans.size() == first) {
+        if (starts.empty()) {
             continue;
         }
         // A highlighter colours a changed line again from its text, so its
@@ -375,8 +377,10 @@ bool TMemoSearch::ReplaceAllInOnePass()
         if (!keepBlanks && (isBlank(raw.back()) || (from == raw.size() && (with.empty() || withEndsBlank)))) {
             return false; // leaving the line would trim it
         }
+        places.AddLine(static_cast<std::size_t>(line), starts);
+        lastStarts.swap(starts);
     }
-    if (spans.empty()) {
+    if (places.Empty()) {
         return false;
     }
     if (!keepBlanks) {
@@ -384,26 +388,23 @@ bool TMemoSearch::ReplaceAllInOnePass()
         // occurrence's line is never left, and no other line may be trimmed).
         const int home = caret.line;
         const std::string_view homeText = s.GetRawLine(home);
-        if (home != spans.front().line && home < count && !homeText.empty() && isBlank(homeText.back())) {
+        if (home != static_cast<int>(places.FirstLine()) && home < count && !homeText.empty()
+            && isBlank(homeText.back())) {
             return false;
         }
     }
     // The caret ends after the last replacement.
-    std::size_t onLastLine = 0;
-    for (std::size_t k = spans.size(); k > 0 && spans[k - 1].line == spans.back().line; --k) {
-        ++onLastLine;
-    }
     const int shift = static_cast<int>(with.size()) - static_cast<int>(length);
-    const TTextPoint caretAfter{
-        spans.back().start + static_cast<int>(onLastLine - 1) * shift + static_cast<int>(with.size()),
-        spans.back().line};
+    const TTextPoint caretAfter{static_cast<int>(lastStarts.back()) + static_cast<int>(lastStarts.size() - 1) * shift
+            + static_cast<int>(with.size()),
+        static_cast<int>(places.LastLine())};
 
     o.WholeWordsOnly = wholeWords;
     o.FirstSearch = false;
     o.ShowNotFound = false; // as after the first search of a series
-    s.ReplaceSpans(spans, static_cast<int>(length), with, caretAfter);
+    s.ReplaceSpans(places, with, caretAfter);
     s.SetFoundRect({}, false);
-    m_replaceCount = static_cast<int>(spans.size());
+    m_replaceCount = static_cast<int>(places.Count());
     return true;
 }
 

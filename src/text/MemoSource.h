@@ -4,6 +4,7 @@
 #include "text/ChangeAccumulator.h"
 #include "text/HiddenLines.h"
 #include "text/LineStore.h"
+#include "text/ReplacePlaces.h"
 #include "text/Selection.h"
 #include "text/SimpleParser.h"
 #include "text/TabStops.h"
@@ -501,18 +502,12 @@ public:
     TTextRect FoundRect() const { return m_foundRect; }
     void SetFoundRect(TTextRect rect, bool visible = true);
 
-    // One place of a replace-all: a raw start on a line.
-    struct TReplaceSpan {
-        int line = 0;
-        int start = 0;
-    };
-    // Replaces `length` raw characters at each span (sorted by line, then
-    // start; not overlapping; on lines without tabs) by `with`, in one undo
-    // record, and puts the caret at `caretAfter`. The text, style bytes,
+    // Replaces each of the places (on lines without tabs) by `with`, in one
+    // undo record, and puts the caret at `caretAfter`. The text, style bytes,
     // tracked positions and undo result are those of deleting and inserting
     // at each place in turn; the caller makes sure that route would neither
     // trim trailing blanks nor touch read-only, folded or hidden lines.
-    void ReplaceSpans(const std::vector<TReplaceSpan>& spans, int length, std::string_view with, TTextPoint caretAfter);
+    void ReplaceSpans(const TReplacePlaces& places, std::string_view with, TTextPoint caretAfter);
     bool FoundVisible() const { return m_foundVisible; }
 
     // The highlighter told us its output changed.

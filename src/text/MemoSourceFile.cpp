@@ -132,7 +132,7 @@ void TMemoSource::ReplaceAll(std::shared_ptr<const char[]> block, std::size_t si
             longest = std::max(longest, columns);
         }
     });
-    m_store.Assign(std::move(block), std::move(recs));
+    m_store.Assign(std::move(block), size, std::move(recs));
     // Read back by LoadBlock once the wholesale change marked it stale.
     m_longest = convertTabs ? -1 : longest;
     if (convertTabs) {

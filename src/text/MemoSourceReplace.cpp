@@ -6,23 +6,17 @@
 // keeps one record with the previous texts. Tracked positions are shifted
 // place by place exactly as the deletes and inserts shift them, so both
 // routes leave the same document.
+//
+// The new texts go into one block that the changed lines point into, and the
+// undo record keeps the previous texts as spans into the blocks they already
+// lie in, so neither side costs a string, or a line extra, per line.
+#include "platform/HugePages.h"
+#include "text/LineTextsRecord.h"
 #include "text/MemoSource.h"
 
+#include <cstring>
+
 namespace quillet {
-
-namespace {
-
-// The head of one line's entry in a LineTexts record (see TUndoKind).
-void PushLineEntry(
-    std::vector<std::uint32_t>& pieces, int line, std::size_t textLength, std::size_t styleLength, std::size_t places)
-{
-    pieces.push_back(static_cast<std::uint32_t>(line));
-    pieces.push_back(static_cast<std::uint32_t>(textLength));
-    pieces.push_back(static_cast<std::uint32_t>(styleLength));
-    pieces.push_back(static_cast<std::uint32_t>(places));
-}
-
-} // namespace
 
 void TMemoSource::ShiftPlace(int line, int col, int removed, int inserted, bool columnar)
 {
@@ -35,82 +29,78 @@ void TMemoSource::ShiftPlace(int line, int col, int removed, int inserted, bool 
     }
 }
 
-void TMemoSource::ReplaceSpans(
-    const std::vector<TReplaceSpan>& spans, int length, std::string_view with, TTextPoint caretAfter)
+void TMemoSource::ReplaceSpans(const TReplacePlaces& places, std::string_view with, TTextPoint caretAfter)
 {
-    if (spans.empty() || m_readOnly) {
+    if (places.Empty() || m_readOnly) {
         return;
     }
     BeginUpdate(54);
+    const int length = static_cast<int>(places.Length());
     const int withLength = static_cast<int>(with.size());
     const bool columnar = m_selKind == TSelKind::selColumn;
-    TUndoRecord previous;
-    {
-        // The record's buffers sized once: growing them by doubling would
-        // hold up to twice the changed text, and copy it on every growth.
-        std::size_t oldText = 0;
-        std::size_t oldStyle = 0;
-        std::size_t lines = 0;
-        for (std::size_t k = 0; k < spans.size(); ++k) {
-            if (k == 0 || spans[k].line != spans[k - 1].line) {
-                const std::size_t li = static_cast<std::size_t>(spans[k].line);
-                oldText += m_store.Text(li).size();
-                oldStyle += m_store.Style(li).size();
-                ++lines;
-            }
-        }
-        previous.text.reserve(oldText);
-        previous.style.reserve(oldStyle);
-        previous.pieceLengths.reserve(4 * lines + spans.size());
+    // Sized once from the changed lines: the new texts' block, the copies of
+    // owned texts and the previous style bytes.
+    std::size_t newText = 0;
+    std::size_t owned = 0;
+    std::size_t oldStyle = 0;
+    std::size_t lines = 0;
+    std::size_t li = 0;
+    std::vector<std::size_t> starts;
+    for (TReplacePlaces::TReader reader(places); reader.Next(li, starts); ++lines) {
+        const std::size_t size = m_store.Text(li).size();
+        newText += size + starts.size() * with.size() - starts.size() * places.Length();
+        owned += m_store.InBlock(li) ? 0 : size;
+        oldStyle += m_store.Style(li).size();
     }
-    std::string text;
+    TLineTextsWriter previous(m_store, owned, places.Length());
+    previous.Reserve(lines, places.Count());
+    std::string previousStyle;
+    previousStyle.reserve(oldStyle);
+    std::shared_ptr<char[]> block(newText > 0 ? new char[newText] : nullptr);
+    AskForHugePages(block.get(), newText);
+    m_store.KeepBlock({block, newText});
+    char* out = block.get();
     std::string style;
-    std::size_t i = 0;
-    while (i < spans.size()) {
-        const int line = spans[i].line;
-        std::size_t end = i;
-        while (end < spans.size() && spans[end].line == line) {
-            ++end;
-        }
-        const std::size_t li = static_cast<std::size_t>(line);
+    for (TReplacePlaces::TReader reader(places); reader.Next(li, starts);) {
+        const int line = static_cast<int>(li);
         const std::string_view old = m_store.Text(li);
-        const std::string_view oldStyle = m_store.Style(li);
-        PushLineEntry(previous.pieceLengths, line, old.size(), oldStyle.size(), end - i);
-        text.clear();
+        const std::string_view oldStyleBytes = m_store.Style(li);
+        previous.AddLine(li, oldStyleBytes.size(), starts.size());
+        previousStyle.append(oldStyleBytes);
         style.clear();
+        char* const text = out;
         std::size_t copied = 0;
-        for (std::size_t k = i; k < end; ++k) {
-            const auto start = static_cast<std::size_t>(spans[k].start);
-            previous.pieceLengths.push_back(static_cast<std::uint32_t>(start));
-            text.append(old.substr(copied, start - copied)).append(with);
-            if (!oldStyle.empty()) {
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const std::size_t start = starts[k];
+            previous.AddStart(start);
+            std::memcpy(out, old.data() + copied, start - copied);
+            out += start - copied;
+            std::memcpy(out, with.data(), with.size());
+            out += with.size();
+            if (!oldStyleBytes.empty()) {
                 // The replacement takes the style of the first character it replaces.
-                style.append(oldStyle.substr(copied, start - copied)).append(with.size(), oldStyle[start]);
+                style.append(oldStyleBytes.substr(copied, start - copied)).append(with.size(), oldStyleBytes[start]);
             }
-            copied = start + static_cast<std::size_t>(length);
-            const int at = spans[k].start + static_cast<int>(k - i) * (withLength - length);
+            copied = start + places.Length();
+            const int at = static_cast<int>(start) + static_cast<int>(k) * (withLength - length);
             ShiftPlace(line, at, length, withLength, columnar);
         }
-        text.append(old.substr(copied));
-        if (!oldStyle.empty()) {
-            style.append(oldStyle.substr(copied));
+        std::memcpy(out, old.data() + copied, old.size() - copied);
+        out += old.size() - copied;
+        if (!oldStyleBytes.empty()) {
+            style.append(oldStyleBytes.substr(copied));
         }
-        previous.text.append(old);
-        previous.style.append(oldStyle);
-        m_store.SetText(li, text);
-        if (!oldStyle.empty()) {
+        m_store.SetBlockText(li, std::string_view(text, static_cast<std::size_t>(out - text)));
+        if (!style.empty()) {
             m_store.MutableStyle(li) = style;
         }
         ReparseEdited(line);
         AddChange(line, line, chTextChanged);
-        i = end;
     }
-    AddUndo(TUndoKind::LineTexts,
-        withLength,
-        length,
-        std::move(previous.text),
-        std::move(previous.style),
-        std::move(previous.pieceLengths));
+    if (TUndoRecord* record = AddUndo(TUndoKind::LineTexts, withLength, length, {}, std::move(previousStyle))) {
+        previous.Finish(*record);
+    }
+    m_store.ReleaseUnusedBlocks();
     JumpTo(caretAfter.col, caretAfter.line);
     EndUpdate();
 }
@@ -121,68 +111,65 @@ void TMemoSource::ReplayLineTexts(const TUndoRecord& record, bool descending)
     const int now = record.a;
     const int back = record.b;
     const bool columnar = m_selKind == TSelKind::selColumn;
-    TUndoRecord current;
-    const std::vector<std::uint32_t>& pieces = record.pieceLengths;
-    {
-        // Sized once, as ReplaceSpans sizes its record.
-        std::size_t curText = 0;
-        std::size_t curStyle = 0;
-        for (std::size_t p = 0; p + 4 <= pieces.size(); p += 4 + pieces[p + 3]) {
-            const std::size_t li = pieces[p];
-            curText += m_store.Text(li).size();
-            curStyle += m_store.Style(li).size();
-        }
-        current.text.reserve(curText);
-        current.style.reserve(curStyle);
-        current.pieceLengths.reserve(pieces.size());
+    for (const TTextBlock& block : record.blocks) {
+        m_store.KeepBlock(block);
     }
-    std::size_t textAt = 0;
+    // Sized once, as ReplaceSpans sizes its record.
+    std::size_t owned = 0;
+    std::size_t curStyleSize = 0;
+    std::size_t lines = 0;
+    std::size_t placeCount = 0;
+    TLineTextsEntry entry;
+    for (TLineTextsReader reader(record); reader.Next(entry); ++lines) {
+        for (std::size_t k = 0; k < entry.places; ++k) {
+            reader.NextStart();
+        }
+        placeCount += entry.places;
+        owned += m_store.InBlock(entry.line) ? 0 : m_store.Text(entry.line).size();
+        curStyleSize += m_store.Style(entry.line).size();
+    }
+    TLineTextsWriter current(m_store, owned, static_cast<std::size_t>(now));
+    current.Reserve(lines, placeCount);
+    std::string currentStyle;
+    currentStyle.reserve(curStyleSize);
+    std::vector<int> starts;
     std::size_t styleAt = 0;
-    std::size_t p = 0;
-    while (p + 4 <= pieces.size()) {
-        const int line = static_cast<int>(pieces[p]);
-        const std::size_t textLength = pieces[p + 1];
-        const std::size_t styleLength = pieces[p + 2];
-        const std::size_t count = pieces[p + 3];
-        const std::uint32_t* starts = pieces.data() + p + 4;
-        p += 4 + count;
-        const std::size_t li = static_cast<std::size_t>(line);
-        const std::string_view cur = m_store.Text(li);
+    for (TLineTextsReader reader(record); reader.Next(entry);) {
+        const int line = static_cast<int>(entry.line);
+        const std::size_t li = entry.line;
         const std::string_view curStyle = m_store.Style(li);
-        PushLineEntry(current.pieceLengths, line, cur.size(), curStyle.size(), count);
-        for (std::size_t k = 0; k < count; ++k) {
-            // Where place k starts in the current text.
-            current.pieceLengths.push_back(static_cast<std::uint32_t>(
-                static_cast<long long>(starts[k]) + static_cast<long long>(k) * (now - back)));
+        current.AddLine(li, curStyle.size(), entry.places);
+        currentStyle.append(curStyle);
+        starts.clear();
+        for (std::size_t k = 0; k < entry.places; ++k) {
+            // Where place k starts in the text put back, and in the current one.
+            const std::size_t start = reader.NextStart();
+            starts.push_back(static_cast<int>(start));
+            current.AddStart(
+                static_cast<std::size_t>(static_cast<long long>(start) + static_cast<long long>(k) * (now - back)));
         }
         // The positions move as the per-place route moves them: undo goes from
         // the last place to the first (current coordinates), redo from the
         // first to the last (coordinates of the text being put back).
-        for (std::size_t step = 0; step < count; ++step) {
-            const std::size_t k = descending ? count - 1 - step : step;
-            const int at = descending ? static_cast<int>(current.pieceLengths[current.pieceLengths.size() - count + k])
-                                      : static_cast<int>(starts[k]);
+        for (std::size_t step = 0; step < entry.places; ++step) {
+            const std::size_t k = descending ? entry.places - 1 - step : step;
+            const int at = descending ? starts[k] + static_cast<int>(k) * (now - back) : starts[k];
             ShiftPlace(line, at, now, back, columnar);
         }
-        current.text.append(cur);
-        current.style.append(curStyle);
-        m_store.SetText(li, record.text.substr(textAt, textLength));
-        if (styleLength > 0) {
-            m_store.MutableStyle(li) = record.style.substr(styleAt, styleLength);
+        if (entry.styleLength > 0) {
+            m_store.MutableStyle(li) = record.style.substr(styleAt, entry.styleLength);
         } else if (!curStyle.empty()) {
             m_store.Extra(li).style.clear();
         }
-        textAt += textLength;
-        styleAt += styleLength;
+        m_store.SetBlockText(li, entry.text); // frees an extra left with nothing
+        styleAt += entry.styleLength;
         ReparseEdited(line);
         AddChange(line, line, chTextChanged);
     }
-    AddUndo(TUndoKind::LineTexts,
-        back,
-        now,
-        std::move(current.text),
-        std::move(current.style),
-        std::move(current.pieceLengths));
+    if (TUndoRecord* redo = AddUndo(TUndoKind::LineTexts, back, now, {}, std::move(currentStyle))) {
+        current.Finish(*redo);
+    }
+    m_store.ReleaseUnusedBlocks();
 }
 
 } // namespace quillet

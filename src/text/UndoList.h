@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/LineStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,10 +25,10 @@ enum class TUndoKind : std::uint8_t {
     // line breaks); replayed by inserting the pieces as lines at the caret.
     DeleteLines = 7,
     // One text replaced at many places of many lines in one step (replace
-    // all). text and style hold the lines' previous texts and style bytes back
-    // to back; pieceLengths holds, per line, its index, text length, style
-    // length, the number of places and their raw starts in the previous
-    // text. Each place spans a raw characters now and b before. Replayed by
+    // all). text packs, per line, its index, its previous text as a span
+    // into one of blocks, and the raw starts of its places in that text (see
+    // TLineTextsWriter); style holds the previous style bytes back to back.
+    // Each place spans a raw characters now and b before. Replayed by
     // putting the previous texts back, which records the current ones.
     LineTexts = 8,
 };
@@ -47,6 +49,7 @@ struct TUndoRecord {
     std::string text;
     std::string style;
     std::vector<std::uint32_t> pieceLengths; // DeleteLines only
+    std::vector<TTextBlock> blocks; // LineTexts only: where its texts lie
 
     // Caret moves and style changes do not change the document's content.
     bool IsContent() const { return kind != TUndoKind::Navigate && kind != TUndoKind::StyleBytes; }

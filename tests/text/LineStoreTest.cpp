@@ -86,7 +86,7 @@ TEST(LineStore, RandomOperationsKeepTextExtrasAndStatesInStep)
         recs[i].SetSpan(block.get() + at, static_cast<std::uint32_t>(model[i].text.size()));
     }
     TLineStore store;
-    store.Assign(block, std::move(recs));
+    store.Assign(block, loaded.size(), std::move(recs));
     block.reset(); // the store keeps it alive
 
     for (int step = 0; step < 3000; ++step) {
@@ -163,7 +163,7 @@ TEST(LineStore, LoadedTextIsCopiedOnFirstWriteAndStyleFollowsItsLength)
     recs[0].SetSpan(block.get(), 5);
     recs[1].SetSpan(block.get() + 5, 4);
     TLineStore store;
-    store.Assign(block, std::move(recs));
+    store.Assign(block, sizeof text, std::move(recs));
     EXPECT_EQ(store.Style(0), "");
 
     store.MutableText(0).append("!");
@@ -184,7 +184,7 @@ TEST(LineStore, InsertsAfterALoadUseTheSpareRecords)
     recs.reserve(recs.size() + TLineStore::SpareRecords(recs.size()));
     const TLineRec* data = recs.data();
     TLineStore store;
-    store.Assign(nullptr, std::move(recs));
+    store.Assign(nullptr, 0, std::move(recs));
     EXPECT_EQ(&store.Rec(0), data) << "the loaded array is adopted";
     const std::size_t spare = TLineStore::SpareRecords(1000);
     for (std::size_t i = 0; i < spare; ++i) {
@@ -194,6 +194,55 @@ TEST(LineStore, InsertsAfterALoadUseTheSpareRecords)
     EXPECT_EQ(&store.Rec(0), data) << "no reallocation";
     store.InsertEmpty(500, 1);
     EXPECT_EQ(store.Count(), 1001 + spare);
+}
+
+std::shared_ptr<const char[]> BlockOf(const std::string& text)
+{
+    std::shared_ptr<char[]> block(new char[text.size()]);
+    std::memcpy(block.get(), text.data(), text.size());
+    return block;
+}
+
+// Lines moved into another block: the old one is let go once no line points
+// into it, an extra that held only an owned text goes, one with more stays.
+TEST(LineStore, BlockTextsReleaseUnusedBlocksAndSpareExtras)
+{
+    const std::string oldText = "onetwothree";
+    const std::string newText = "ONETWOTHREE";
+    std::shared_ptr<const char[]> oldBlock = BlockOf(oldText);
+    std::shared_ptr<const char[]> newBlock = BlockOf(newText);
+    const std::weak_ptr<const char[]> oldAlive = oldBlock;
+    std::vector<TLineRec> recs(3);
+    recs[0].SetSpan(oldBlock.get(), 3);
+    recs[1].SetSpan(oldBlock.get() + 3, 3);
+    recs[2].SetSpan(oldBlock.get() + 6, 5);
+    TLineStore store;
+    store.Assign(oldBlock, oldText.size(), std::move(recs));
+    store.KeepBlock({newBlock, newText.size()});
+    store.KeepBlock({newBlock, newText.size()});
+    EXPECT_EQ(store.BlockCount(), 2u) << "a block is kept once";
+    oldBlock.reset();
+
+    store.SetText(0, "edited");
+    EXPECT_FALSE(store.InBlock(0));
+    store.Extra(1).aux = "aux";
+    store.SetBlockText(0, std::string_view(newBlock.get(), 3));
+    store.SetBlockText(1, std::string_view(newBlock.get() + 3, 3));
+    EXPECT_EQ(store.Rec(0).Extra(), nullptr) << "an extra holding only the text is freed";
+    ASSERT_NE(store.Rec(1).Extra(), nullptr);
+    EXPECT_EQ(store.Rec(1).Extra()->aux, "aux");
+    EXPECT_TRUE(store.InBlock(0));
+    EXPECT_TRUE(store.InBlock(1));
+
+    store.ReleaseUnusedBlocks();
+    EXPECT_EQ(store.BlockCount(), 2u) << "line 2 still reads the old block";
+    store.SetBlockText(2, std::string_view(newBlock.get() + 6, 5));
+    store.ReleaseUnusedBlocks();
+    EXPECT_EQ(store.BlockCount(), 1u);
+    EXPECT_TRUE(oldAlive.expired());
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+    EXPECT_EQ(store.BlockOf(newBlock.get() + 10), store.BlockOf(newBlock.get()));
+    EXPECT_EQ(store.BlockOf(newBlock.get() + 11), nullptr);
 }
 
 TEST(LineStore, TakenRecordKeepsItsExtraAndInsertHandsItBack)

@@ -208,6 +208,63 @@ TEST(ReplaceAllRoutes, ColouredLinesShowTheSameColours)
     EXPECT_EQ(onePass, 3);
 }
 
+// Replace-all, undo and redo again and again, with typing between them: the
+// one-pass route keeps its texts in shared blocks, which must give the same
+// text as the other route at every step and must not pile up.
+TEST(ReplaceAllRoutes, RepeatedReplaceUndoAndRedoKeepTextAndFewBlocks)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "the line " + std::to_string(i) + " of the text\n";
+    }
+    TRouteCase c{"cycles", text, "the", "a"};
+    TRoute onePass(c, true);
+    TRoute stepwise(c, false);
+    const auto step = [&](const char* what, auto action) {
+        SCOPED_TRACE(what);
+        action(onePass);
+        action(stepwise);
+        EXPECT_EQ(onePass.State().text, stepwise.State().text);
+        EXPECT_LE(onePass.source.Store().BlockCount(), 3u);
+    };
+    const auto replace = [](const char* find, const char* with) {
+        return [=](TRoute& r) {
+            r.options.TextToFind = find;
+            r.options.ReplaceWith = with;
+            r.options.FirstSearch = true;
+            r.search.Replace();
+        };
+    };
+    const auto undo = [](TRoute& r) {
+        r.source.Undo();
+    };
+    const auto redo = [](TRoute& r) {
+        r.source.Redo();
+    };
+    for (int round = 0; round < 4; ++round) {
+        step("typed on line 3", [](TRoute& r) {
+            r.source.JumpTo(0, 3);
+            r.source.TypeText("x");
+        });
+        step("the to a", replace("the", "a"));
+        step("a to the", replace("a", "the"));
+        step("undo", undo);
+        step("undo", undo);
+        step("redo", redo);
+        step("typed on line 5", [](TRoute& r) {
+            r.source.JumpTo(2, 5);
+            r.source.TypeText("y");
+        });
+        step("undo", undo);
+        step("undo", undo);
+        step("redo", redo);
+    }
+    // Every line changes: only the new block is still in use.
+    onePass.source.ClearUndoBuffer();
+    replace("line", "row")(onePass);
+    EXPECT_EQ(onePass.source.Store().BlockCount(), 1u) << "blocks no line uses are let go";
+}
+
 // Random short documents and texts over a small alphabet, so that
 // occurrences touch, overlap and sit at line ends.
 TEST(ReplaceAllRoutes, RandomDocumentsGiveTheSameResult)
