@@ -14,6 +14,7 @@
 #include "text/LineTextsRecord.h"
 #include "text/MemoSource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillet {
@@ -56,7 +57,8 @@ void TMemoSource::ReplaceSpans(const TReplacePlaces& places, std::string_view wi
     previous.Reserve(lines, places.Count());
     std::string previousStyle;
     previousStyle.reserve(oldStyle);
-    std::shared_ptr<char[]> block(newText > 0 ? new char[newText] : nullptr);
+    // At least one byte, so that copying nothing never copies to a null pointer.
+    std::shared_ptr<char[]> block(new char[std::max<std::size_t>(newText, 1)]);
     AskForHugePages(block.get(), newText);
     m_store.KeepBlock({block, newText});
     char* out = block.get();

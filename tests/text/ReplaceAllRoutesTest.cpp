@@ -157,6 +157,7 @@ TEST(ReplaceAllRoutes, SameResultAsOneReplacementAfterTheOther)
         {"several per line, longer replacement", "the cat the\nno\nthe the", "the", "a longer one"},
         {"shorter replacement", "abcabc\nxabc", "abc", "x"},
         {"empty replacement", "a-b-c\n--", "-", ""},
+        {"every changed line emptied", "ab\ncd\nab", "ab", ""},
         {"replacement holds the text", "aa a\na", "a", "aa"},
         {"overlapping occurrences", "aaaa\naaa", "aa", "b"},
         {"whole words", "the then the\nthe.", "the", "a", true, true},
