@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace quillet {
 
@@ -93,8 +94,9 @@ void TLineStore::SetBlockText(std::size_t i, std::string_view text)
 namespace {
 
 // Moves the gap [gapStart, gapEnd) of a gap array to start at pos.
-template <typename T> void MoveGapOf(std::vector<T>& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t pos)
+template <typename TBuf> void MoveGapOf(TBuf& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t pos)
 {
+    using T = std::remove_reference_t<decltype(buf[0])>;
     if (pos < gapStart) {
         std::memmove(static_cast<void*>(&buf[pos + gapEnd - gapStart]), &buf[pos], (gapStart - pos) * sizeof(T));
     } else if (pos > gapStart) {
@@ -104,9 +106,10 @@ template <typename T> void MoveGapOf(std::vector<T>& buf, std::size_t gapStart, 
 
 // Copies a gap array into one of newCap elements whose gap ends where the
 // same tail of elements begins.
-template <typename T> void GrowGapOf(std::vector<T>& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t newCap)
+template <typename TBuf> void GrowGapOf(TBuf& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t newCap)
 {
-    std::vector<T> grown(newCap);
+    using T = std::remove_reference_t<decltype(buf[0])>;
+    TBuf grown(newCap);
     const std::size_t tail = buf.size() - gapEnd;
     if (gapStart) {
         std::memcpy(static_cast<void*>(grown.data()), buf.data(), gapStart * sizeof(T));
@@ -125,14 +128,14 @@ void TLineStore::SetStates(std::size_t i, TLineStates states)
         if (states.start == 0 && states.end == 0) {
             return;
         }
-        m_states.resize(m_buf.size());
+        m_states = TZeroedArray<TLineStates>(m_buf.size());
     }
     m_states[Phys(i)] = states;
 }
 
 void TLineStore::DropStates()
 {
-    std::vector<TLineStates>().swap(m_states);
+    m_states = {};
 }
 
 void TLineStore::MoveGap(std::size_t pos)
@@ -179,7 +182,7 @@ void TLineStore::InsertEmpty(std::size_t i, std::size_t count)
     MoveGap(i);
     std::fill_n(m_buf.begin() + static_cast<std::ptrdiff_t>(m_gapStart), count, TLineRec{});
     if (!m_states.empty()) {
-        std::fill_n(m_states.begin() + static_cast<std::ptrdiff_t>(m_gapStart), count, TLineStates{});
+        std::fill_n(&m_states[m_gapStart], count, TLineStates{});
     }
     m_gapStart += count;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ZeroedPages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -167,7 +169,8 @@ private:
     // [0, gapStart) and [gapEnd, size) are lines, in both arrays; m_states is
     // either empty or exactly as long as m_buf.
     std::vector<TLineRec> m_buf;
-    std::vector<TLineStates> m_states;
+    // Written only where a line has states: its untouched pages cost nothing.
+    TZeroedArray<TLineStates> m_states;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
     std::vector<TTextBlock> m_blocks;
