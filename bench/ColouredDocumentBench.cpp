@@ -19,7 +19,9 @@
 //   BM_ColdWordWrapCtrlEnd  word wrap on, then Ctrl+End
 //   BM_ColdScrollWhole      Ctrl+End after jumping through the whole document
 //                           screen by screen (peak memory of colouring it all)
-//   BM_ColdReplaceAll       Replace All of "the" and its undo (replace_s, undo_s)
+//   BM_ColdReplaceAll       Replace All of "the" and its undo (replace_s, undo_s),
+//                           coloured or plain, right after opening or after
+//                           colouring to the end
 // Warm figures repeat a key once everything is coloured:
 //   BM_WarmCtrlEndCtrlHome  Ctrl+End and Ctrl+Home in turn
 //   BM_WarmEnterMiddle      Enter in the middle, then its undo
@@ -115,7 +117,7 @@ void ResetPeakResident()
 // A text document window with the document loaded, the C++ definition attached
 // and its first screen painted, as right after opening the file.
 struct TWindow {
-    TWindow()
+    explicit TWindow(bool coloured = true)
     {
         OffscreenApp();
         catalog.LoadAll();
@@ -133,7 +135,7 @@ struct TWindow {
         }
         form->MemoSource().ClearUndoBuffer();
         form->MemoSource().SetModified(false);
-        if (!ZmenSyntaxParser(*form, "C++.def", context)) {
+        if (coloured && !ZmenSyntaxParser(*form, "C++.def", context)) {
             std::fprintf(stderr, "cannot attach C++.def\n");
             std::exit(1);
         }
@@ -308,6 +310,8 @@ void BM_ColdScrollWhole(benchmark::State& state)
 // Replace All of the word "the" (whole words, case-sensitive) on a fresh
 // window, then its one undo, each timed on its own (replace_s, undo_s); the
 // peak resident memory covers the load, both and the repaint after each.
+// Arguments: with the C++ definition (1) or plain (0); coloured to the end
+// first, after Ctrl+End (1), or right after opening (0).
 void BM_ColdReplaceAll(benchmark::State& state)
 {
     double replaceSeconds = 0;
@@ -317,8 +321,15 @@ void BM_ColdReplaceAll(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ResetPeakResident();
-        auto window = std::make_unique<TWindow>();
+        auto window = std::make_unique<TWindow>(state.range(0) != 0);
         TMemoSource& source = window->form->MemoSource();
+        if (state.range(1) != 0) {
+            window->Key(Qt::Key_End, Qt::ControlModifier);
+            double seconds = 0;
+            window->FinishColouring(seconds);
+            window->Key(Qt::Key_Home, Qt::ControlModifier);
+            window->Repaint();
+        }
         TSearchOptions options;
         options.TextToFind = "the";
         options.ReplaceWith = "a";
@@ -395,7 +406,7 @@ COLD(BM_ColdEnterMiddle);
 COLD(BM_ColdTypeMiddle);
 COLD(BM_ColdWordWrapCtrlEnd);
 BENCHMARK(BM_ColdScrollWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ColdReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ColdReplaceAll)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WarmCtrlEndCtrlHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmEnterMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmTypeMiddle)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +38,7 @@ public:
             if (p == MAP_FAILED) {
                 throw std::bad_alloc();
             }
+            AskForHugePages(p, Bytes()); // fewer faults where it is written
             m_data = static_cast<T*>(p);
             return;
         }
