@@ -1,5 +1,7 @@
 #include "text/LineStore.h"
 
+#include "text/GapArray.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -91,51 +93,14 @@ void TLineStore::SetBlockText(std::size_t i, std::string_view text)
     extra.ownsText = false;
 }
 
-namespace {
-
-// Moves the gap [gapStart, gapEnd) of a gap array to start at pos.
-template <typename TBuf> void MoveGapOf(TBuf& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t pos)
-{
-    using T = std::remove_reference_t<decltype(buf[0])>;
-    if (pos < gapStart) {
-        std::memmove(static_cast<void*>(&buf[pos + gapEnd - gapStart]), &buf[pos], (gapStart - pos) * sizeof(T));
-    } else if (pos > gapStart) {
-        std::memmove(static_cast<void*>(&buf[gapStart]), &buf[gapEnd], (pos - gapStart) * sizeof(T));
-    }
-}
-
-// Copies a gap array into one of newCap elements whose gap ends where the
-// same tail of elements begins.
-template <typename TBuf> void GrowGapOf(TBuf& buf, std::size_t gapStart, std::size_t gapEnd, std::size_t newCap)
-{
-    using T = std::remove_reference_t<decltype(buf[0])>;
-    TBuf grown(newCap);
-    const std::size_t tail = buf.size() - gapEnd;
-    if (gapStart) {
-        std::memcpy(static_cast<void*>(grown.data()), buf.data(), gapStart * sizeof(T));
-    }
-    if (tail) {
-        std::memcpy(static_cast<void*>(grown.data() + newCap - tail), buf.data() + gapEnd, tail * sizeof(T));
-    }
-    buf.swap(grown);
-}
-
-} // namespace
-
 void TLineStore::SetStates(std::size_t i, TLineStates states)
 {
-    if (m_states.empty()) {
-        if (states.start == 0 && states.end == 0) {
-            return;
-        }
-        m_states = TZeroedArray<TLineStates>(m_buf.size());
-    }
-    m_states[Phys(i)] = states;
+    m_states.Set(Phys(i), states, m_buf.size());
 }
 
 void TLineStore::DropStates()
 {
-    m_states = {};
+    m_states.Drop();
 }
 
 void TLineStore::MoveGap(std::size_t pos)
@@ -144,9 +109,7 @@ void TLineStore::MoveGap(std::size_t pos)
         return;
     }
     MoveGapOf(m_buf, m_gapStart, m_gapEnd, pos);
-    if (!m_states.empty()) {
-        MoveGapOf(m_states, m_gapStart, m_gapEnd, pos);
-    }
+    m_states.MoveGap(m_gapStart, m_gapEnd, pos);
     m_gapEnd = pos + GapLength();
     m_gapStart = pos;
 }
@@ -159,9 +122,7 @@ void TLineStore::EnsureGap(std::size_t count)
     const std::size_t cap = m_buf.size();
     const std::size_t newCap = std::max({cap + std::max<std::size_t>(cap / 2, 64), Count() + count + 64});
     GrowGapOf(m_buf, m_gapStart, m_gapEnd, newCap);
-    if (!m_states.empty()) {
-        GrowGapOf(m_states, m_gapStart, m_gapEnd, newCap);
-    }
+    m_states.Grow(m_gapStart, m_gapEnd, newCap);
     m_gapEnd = newCap - (cap - m_gapEnd);
 }
 
@@ -181,9 +142,7 @@ void TLineStore::InsertEmpty(std::size_t i, std::size_t count)
     EnsureGap(count);
     MoveGap(i);
     std::fill_n(m_buf.begin() + static_cast<std::ptrdiff_t>(m_gapStart), count, TLineRec{});
-    if (!m_states.empty()) {
-        std::fill_n(&m_states[m_gapStart], count, TLineStates{});
-    }
+    m_states.Zero(m_gapStart, count);
     m_gapStart += count;
 }
 
@@ -191,9 +150,7 @@ void TLineStore::Insert(std::size_t i, TLineRec rec)
 {
     EnsureGap(1);
     MoveGap(i);
-    if (!m_states.empty()) {
-        m_states[m_gapStart] = TLineStates{};
-    }
+    m_states.Zero(m_gapStart, 1);
     m_buf[m_gapStart++] = rec;
 }
 

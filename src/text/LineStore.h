@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ZeroedPages.h"
+#include "text/LineStates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,20 +71,13 @@ struct TTextBlock {
     bool Holds(const char* p) const { return p >= data.get() && p < data.get() + size; }
 };
 
-// The highlighter states of one line: the state it was coloured from and the
-// state at its end.
-struct TLineStates {
-    std::uint32_t start = 0;
-    std::uint32_t end = 0;
-};
-
 // Growable gap array of line records. Inserting or erasing near the last edit
 // costs O(count), independent of the number of lines; random access is O(1).
 // Loaded text stays in shared read-only blocks that records point into; so do
 // the texts a replace-all writes, and texts given back by its undo.
-// Highlighter states live in a parallel gap array with the same gap, created
-// on the first non-zero state and dropped by DropStates; without it every
-// line's states read as zero.
+// Highlighter states live in a parallel column with the same gap, created on
+// the first non-zero state and dropped by DropStates; without it every line's
+// states read as zero.
 class TLineStore {
 public:
     TLineStore() = default;
@@ -123,9 +116,12 @@ public:
     // owned copy is freed, and so is an extra that held nothing else.
     void SetBlockText(std::size_t i, std::string_view text);
 
-    TLineStates States(std::size_t i) const { return m_states.empty() ? TLineStates{} : m_states[Phys(i)]; }
+    TLineStates States(std::size_t i) const { return m_states.Get(Phys(i)); }
     void SetStates(std::size_t i, TLineStates states);
-    bool HasStates() const { return !m_states.empty(); }
+    bool HasStates() const { return !m_states.Empty(); }
+    // Whether the states take full pairs (the highlighter used too many
+    // distinct states for one-byte codes).
+    bool WideStates() const { return m_states.Wide(); }
     // Frees the states: every line's read as zero again.
     void DropStates();
 
@@ -166,11 +162,10 @@ private:
     void MoveGap(std::size_t pos);
     void EnsureGap(std::size_t count);
 
-    // [0, gapStart) and [gapEnd, size) are lines, in both arrays; m_states is
-    // either empty or exactly as long as m_buf.
+    // [0, gapStart) and [gapEnd, size) are lines, in both; m_states is either
+    // empty or exactly as long as m_buf.
     std::vector<TLineRec> m_buf;
-    // Written only where a line has states: its untouched pages cost nothing.
-    TZeroedArray<TLineStates> m_states;
+    TLineStateColumn m_states;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
     std::vector<TTextBlock> m_blocks;

@@ -68,11 +68,25 @@ void ExpectSameLines(const TLineStore& store, const std::vector<TModelLine>& mod
 
 // Loaded lines, extras and highlighter states under random inserts, erases,
 // moves of records, text rewrites, freed extras and dropped states: the gap
-// moves and growth of the record array and of the state array must keep the
-// three in step, as a plain vector of lines would.
-TEST(LineStore, RandomOperationsKeepTextExtrasAndStatesInStep)
+// moves and growth of the record array and of the state column must keep the
+// three in step, as a plain vector of lines would. States come from a few
+// distinct values (one-byte codes throughout), from enough to run out of
+// codes part way (the column widens with states in place), or from any value.
+struct TStatesCase {
+    std::size_t distinct; // 0: any 32-bit value
+    unsigned dropOneIn; // of the steps that may drop the states
+    bool widens;
+};
+
+class LineStoreStates : public testing::TestWithParam<TStatesCase> { };
+
+TEST_P(LineStoreStates, RandomOperationsKeepTextExtrasAndStatesInStep)
 {
     std::mt19937 rng(99);
+    std::vector<std::uint32_t> values;
+    for (std::size_t k = 0; k < GetParam().distinct; ++k) {
+        values.push_back(static_cast<std::uint32_t>(rng()) | 1u);
+    }
     std::string loaded;
     std::vector<TModelLine> model;
     for (int i = 0; i < 300; ++i) {
@@ -89,11 +103,15 @@ TEST(LineStore, RandomOperationsKeepTextExtrasAndStatesInStep)
     store.Assign(block, loaded.size(), std::move(recs));
     block.reset(); // the store keeps it alive
 
+    bool widened = false;
     for (int step = 0; step < 3000; ++step) {
         const std::size_t count = model.size();
         const std::size_t at = count == 0 ? 0 : rng() % count;
-        const auto state = [&rng] {
-            return rng() % 3 == 0 ? 0u : static_cast<std::uint32_t>(rng());
+        const auto state = [&rng, &values] {
+            if (rng() % 3 == 0) {
+                return 0u;
+            }
+            return values.empty() ? static_cast<std::uint32_t>(rng()) : values[rng() % values.size()];
         };
         switch (count == 0 ? 0 : rng() % 9) {
         case 0: { // a few empty lines, up to one past the end
@@ -142,7 +160,7 @@ TEST(LineStore, RandomOperationsKeepTextExtrasAndStatesInStep)
             }
             break;
         default:
-            if (rng() % 20 == 0) {
+            if (rng() % GetParam().dropOneIn == 0) {
                 store.DropStates();
                 for (TModelLine& line : model) {
                     line.states = {};
@@ -151,8 +169,15 @@ TEST(LineStore, RandomOperationsKeepTextExtrasAndStatesInStep)
             break;
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(store, model, step));
+        widened = widened || store.WideStates();
     }
+    EXPECT_EQ(widened, GetParam().widens);
 }
+
+INSTANTIATE_TEST_SUITE_P(StateValues,
+    LineStoreStates,
+    testing::Values(
+        TStatesCase{12, 20, false}, TStatesCase{0, 20, false}, TStatesCase{600, 400, true}, TStatesCase{0, 400, true}));
 
 TEST(LineStore, LoadedTextIsCopiedOnFirstWriteAndStyleFollowsItsLength)
 {
