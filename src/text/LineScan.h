@@ -78,4 +78,40 @@ template <typename OnLine> void ScanLines(const char* text, std::size_t size, On
     }
 }
 
+// The number of lines ScanLines finds in text, counted without visiting
+// them: line feeds, carriage returns not followed by a line feed, and a last
+// line without a break.
+inline std::size_t CountLines(const char* text, std::size_t size)
+{
+    std::size_t breaks = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Per byte lane, 255 minus the breaks seen (a compare gives -1 where it
+    // holds); summed up before a lane can wrap.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (at + 17 <= size) {
+        __m128i lanes = zero;
+        for (int round = 0; round < 255 && at + 17 <= size; ++round, at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+            // A return right before a feed is part of the feed's break.
+            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+            lanes = _mm_add_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), lone));
+        }
+        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, lanes), zero);
+        breaks +=
+            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; at < size; ++at) {
+        if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == size || text[at + 1] != '\n'))) {
+            ++breaks;
+        }
+    }
+    const bool openLast = size > 0 && text[size - 1] != '\n' && text[size - 1] != '\r';
+    return breaks + (openLast ? 1 : 0);
+}
+
 } // namespace quillet

@@ -141,7 +141,7 @@ void TLineStore::InsertEmpty(std::size_t i, std::size_t count)
     }
     EnsureGap(count);
     MoveGap(i);
-    std::fill_n(m_buf.begin() + static_cast<std::ptrdiff_t>(m_gapStart), count, TLineRec{});
+    std::fill_n(&m_buf[m_gapStart], count, TLineRec{});
     m_states.Zero(m_gapStart, count);
     m_gapStart += count;
 }
@@ -182,20 +182,19 @@ void TLineStore::Clear()
             FreeExtra(m_buf[i]);
         }
     }
-    m_buf.clear();
-    m_buf.shrink_to_fit();
+    m_buf = {};
     DropStates();
     m_gapStart = m_gapEnd = 0;
     m_blocks.clear();
 }
 
-void TLineStore::Assign(std::shared_ptr<const char[]> block, std::size_t size, std::vector<TLineRec> recs)
+void TLineStore::Assign(std::shared_ptr<const char[]> block, std::size_t size, TLineRecArray recs, std::size_t count)
 {
     Clear();
     m_buf = std::move(recs);
-    m_gapStart = m_buf.size();
-    m_buf.resize(m_gapStart + SpareRecords(m_gapStart));
+    m_gapStart = std::min(count, m_buf.size());
     m_gapEnd = m_buf.size();
+    EnsureGap(SpareRecords(m_gapStart));
     if (block) {
         m_blocks.push_back({std::move(block), size});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ZeroedPages.h"
 #include "text/LineStates.h"
 
 #include <cstddef>
@@ -62,6 +63,13 @@ public:
     // returns to the record. nullptr when there was none.
     TLineExtra* DetachExtra();
 };
+
+static_assert(sizeof(TLineRec) == 16, "a line record is 16 bytes");
+
+// Line records in memory from the system's zeroed pages: all-zero bytes are
+// an empty line, so records are never cleared first, and spare records never
+// written take no memory.
+using TLineRecArray = TZeroedArray<TLineRec>;
 
 // A read-only block of text that line records point into, with its length.
 struct TTextBlock {
@@ -135,11 +143,12 @@ public:
     TLineRec Take(std::size_t i);
     void Clear();
 
-    // Replaces everything by lines pointing into the size bytes of block; the
-    // store keeps block. SpareRecords(recs.size()) empty records are kept
-    // behind the lines, so that the first inserts after a load do not move
-    // every record; reserve them in recs to avoid a copy.
-    void Assign(std::shared_ptr<const char[]> block, std::size_t size, std::vector<TLineRec> recs);
+    // Replaces everything by the first count records of recs, lines pointing
+    // into the size bytes of block; the store keeps block and adopts recs.
+    // SpareRecords(count) empty records are kept behind the lines, so that
+    // the first inserts after a load do not move every record; make recs that
+    // much longer to avoid a copy.
+    void Assign(std::shared_ptr<const char[]> block, std::size_t size, TLineRecArray recs, std::size_t count);
     static std::size_t SpareRecords(std::size_t lines) { return lines / 32 + 64; }
     // Keeps a block alive for records that point into it (once, however
     // often it is given).
@@ -164,13 +173,11 @@ private:
 
     // [0, gapStart) and [gapEnd, size) are lines, in both; m_states is either
     // empty or exactly as long as m_buf.
-    std::vector<TLineRec> m_buf;
+    TLineRecArray m_buf;
     TLineStateColumn m_states;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
     std::vector<TTextBlock> m_blocks;
 };
-
-static_assert(sizeof(TLineRec) == 16, "a line record is 16 bytes");
 
 } // namespace quillet

@@ -1,9 +1,8 @@
 // Loading and saving of TMemoSource. Loading keeps the file in one block that
 // unmodified lines point into; saving goes through a temporary file in the
 // target's folder so the target always holds either the old or the new file.
-#include "platform/HugePages.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "text/LineScan.h"
+#include "text/LineIndex.h"
 #include "text/MemoSource.h"
 #include "text/TabStops.h"
 
@@ -77,62 +76,21 @@ TFileResult MakeBackup(IFileSystem& files, const fs::path& target, const fs::pat
     return {};
 }
 
-// Lines of a text from the line breaks in its first megabyte, somewhat
-// generous: reserving records only claims address space, while a short
-// reserve means copying every record once more.
-std::size_t EstimateLines(const char* data, std::size_t size)
-{
-    const std::size_t sample = std::min<std::size_t>(size, 1u << 20);
-    const std::size_t breaks = static_cast<std::size_t>(std::count(data, data + sample, '\n'))
-        + static_cast<std::size_t>(std::count(data, data + sample, '\r'));
-    if (sample == 0) {
-        return 1;
-    }
-    const double perByte = static_cast<double>(breaks + 1) / static_cast<double>(sample);
-    return static_cast<std::size_t>(perByte * static_cast<double>(size) * 1.125) + 16;
-}
-
 } // namespace
 
 // ---- Loading ------------------------------------------------------------------------------
 
 void TMemoSource::ReplaceAll(std::shared_ptr<const char[]> block, std::size_t size, bool quick)
 {
-    const char* data = block.get();
-    std::vector<TLineRec> recs;
-    const std::size_t estimate = EstimateLines(data, size);
-    recs.reserve(estimate + TLineStore::SpareRecords(estimate));
-    AskForHugePages(recs.data(), recs.capacity() * sizeof(TLineRec));
-    const bool trim = quick && !m_keepTrailingBlanks;
+    TLineIndexOptions options;
+    options.trim = quick && !m_keepTrailingBlanks;
     // Tabs turned into spaces below change the lengths: then the longest
     // line is measured later, when asked for.
     const bool convertTabs = quick && !HasOption(soUseTabCharacter);
-    int longest = 0;
-    ScanLines(data, size, [&](const char* b, const char* e, bool hasTab) {
-        if (trim) {
-            while (e > b && (e[-1] == ' ' || e[-1] == '\t')) {
-                --e;
-            }
-        }
-        const std::size_t length = static_cast<std::size_t>(e - b);
-        TLineRec r;
-        if (length < TLineRec::kExtraLen) {
-            r.SetSpan(b, static_cast<std::uint32_t>(length));
-        } else {
-            TLineExtra* extra = new TLineExtra;
-            extra->text.assign(b, e);
-            extra->ownsText = true;
-            r.AttachExtra(extra);
-        }
-        recs.push_back(r);
-        if (!convertTabs) {
-            // A line without tabs takes one column per byte.
-            const int columns = hasTab ? tabs::DisplayLength({b, length}, m_tabStops)
-                                       : static_cast<int>(std::min<std::size_t>(length, INT_MAX));
-            longest = std::max(longest, columns);
-        }
-    });
-    m_store.Assign(std::move(block), size, std::move(recs));
+    options.tabStops = convertTabs ? nullptr : &m_tabStops;
+    TLineIndex index = IndexLines(block.get(), size, options);
+    const int longest = index.longest;
+    m_store.Assign(std::move(block), size, std::move(index.recs), index.count);
     // Read back by LoadBlock once the wholesale change marked it stale.
     m_longest = convertTabs ? -1 : longest;
     if (convertTabs) {

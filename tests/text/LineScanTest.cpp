@@ -1,5 +1,6 @@
 #include "text/LineScan.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -61,23 +62,27 @@ TEST(LineScan, BreaksAndTabsOfSmallTexts)
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Scanned(c.text), c.lines) << c.text;
+        EXPECT_EQ(CountLines(c.text, std::strlen(c.text)), c.lines.size()) << c.text;
     }
 }
 
 // Breaks, CR LF pairs and tabs at every offset in and across the 64-byte
-// blocks the scan takes at once.
+// blocks the scan and the count take at once.
 TEST(LineScan, RandomTextsSplitAsByteByByte)
 {
     std::mt19937 rng(5);
     const char alphabet[] = {'a', 'b', '\n', '\r', '\t', ' '};
     for (int round = 0; round < 2000; ++round) {
-        std::string text(rng() % 400, 'x');
+        // Some long enough for the count's byte lanes to be summed up on the way.
+        std::string text(round % 100 == 0 ? 9000 + rng() % 9000 : rng() % 400, 'x');
         const unsigned spread = 6 + rng() % 60;
         for (char& c : text) {
             const unsigned pick = rng() % spread;
             c = pick < sizeof alphabet ? alphabet[pick] : 'x';
         }
-        ASSERT_EQ(Scanned(text), Reference(text)) << "round " << round;
+        const std::vector<TLine> reference = Reference(text);
+        ASSERT_EQ(Scanned(text), reference) << "round " << round;
+        ASSERT_EQ(CountLines(text.data(), text.size()), reference.size()) << "round " << round;
     }
 }
 

@@ -95,12 +95,12 @@ TEST_P(LineStoreStates, RandomOperationsKeepTextExtrasAndStatesInStep)
     }
     std::shared_ptr<char[]> block(new char[loaded.size() + 1]);
     std::memcpy(block.get(), loaded.c_str(), loaded.size() + 1);
-    std::vector<TLineRec> recs(model.size());
+    TLineRecArray recs(model.size());
     for (std::size_t i = 0, at = 0; i < model.size(); at += model[i].text.size(), ++i) {
         recs[i].SetSpan(block.get() + at, static_cast<std::uint32_t>(model[i].text.size()));
     }
     TLineStore store;
-    store.Assign(block, loaded.size(), std::move(recs));
+    store.Assign(block, loaded.size(), std::move(recs), model.size());
     block.reset(); // the store keeps it alive
 
     bool widened = false;
@@ -184,11 +184,11 @@ TEST(LineStore, LoadedTextIsCopiedOnFirstWriteAndStyleFollowsItsLength)
     const char text[] = "alphabeta";
     std::shared_ptr<char[]> block(new char[sizeof text]);
     std::memcpy(block.get(), text, sizeof text);
-    std::vector<TLineRec> recs(2);
+    TLineRecArray recs(2);
     recs[0].SetSpan(block.get(), 5);
     recs[1].SetSpan(block.get() + 5, 4);
     TLineStore store;
-    store.Assign(block, sizeof text, std::move(recs));
+    store.Assign(block, sizeof text, std::move(recs), 2);
     EXPECT_EQ(store.Style(0), "");
 
     store.MutableText(0).append("!");
@@ -205,11 +205,10 @@ TEST(LineStore, LoadedTextIsCopiedOnFirstWriteAndStyleFollowsItsLength)
 // reuse them instead of copying every record to a larger array.
 TEST(LineStore, InsertsAfterALoadUseTheSpareRecords)
 {
-    std::vector<TLineRec> recs(1000);
-    recs.reserve(recs.size() + TLineStore::SpareRecords(recs.size()));
+    TLineRecArray recs(1000 + TLineStore::SpareRecords(1000));
     const TLineRec* data = recs.data();
     TLineStore store;
-    store.Assign(nullptr, 0, std::move(recs));
+    store.Assign(nullptr, 0, std::move(recs), 1000);
     EXPECT_EQ(&store.Rec(0), data) << "the loaded array is adopted";
     const std::size_t spare = TLineStore::SpareRecords(1000);
     for (std::size_t i = 0; i < spare; ++i) {
@@ -237,12 +236,12 @@ TEST(LineStore, BlockTextsReleaseUnusedBlocksAndSpareExtras)
     std::shared_ptr<const char[]> oldBlock = BlockOf(oldText);
     std::shared_ptr<const char[]> newBlock = BlockOf(newText);
     const std::weak_ptr<const char[]> oldAlive = oldBlock;
-    std::vector<TLineRec> recs(3);
+    TLineRecArray recs(3);
     recs[0].SetSpan(oldBlock.get(), 3);
     recs[1].SetSpan(oldBlock.get() + 3, 3);
     recs[2].SetSpan(oldBlock.get() + 6, 5);
     TLineStore store;
-    store.Assign(oldBlock, oldText.size(), std::move(recs));
+    store.Assign(oldBlock, oldText.size(), std::move(recs), 3);
     store.KeepBlock({newBlock, newText.size()});
     store.KeepBlock({newBlock, newText.size()});
     EXPECT_EQ(store.BlockCount(), 2u) << "a block is kept once";
