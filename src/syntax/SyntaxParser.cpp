@@ -15,6 +15,27 @@ namespace {
 // makes sure nothing else can keep the position from moving.
 constexpr int kMaxPassesPerPosition = 2 * TSyntaxScheme::kMaxStacks;
 
+// Sets n bytes at p to value. Tokens are mostly a few bytes long, where two
+// overlapping stores inside the span cost less than a call to memset.
+inline void FillAttrs(std::uint8_t* p, std::size_t n, std::uint8_t value)
+{
+    const std::uint64_t v = 0x0101010101010101ull * value;
+    if (n >= 16) {
+        std::memset(p, value, n);
+    } else if (n >= 8) {
+        std::memcpy(p, &v, 8);
+        std::memcpy(p + n - 8, &v, 8);
+    } else if (n >= 4) {
+        const auto w = static_cast<std::uint32_t>(v);
+        std::memcpy(p, &w, 4);
+        std::memcpy(p + n - 4, &w, 4);
+    } else if (n > 0) {
+        p[0] = value;
+        p[n / 2] = value;
+        p[n - 1] = value;
+    }
+}
+
 } // namespace
 
 TSyntaxParser::TSyntaxParser()
@@ -365,7 +386,7 @@ std::uint32_t TSyntaxParser::ColorString(
         }
         m_directiveAllowed = m_directiveAllowed && m_tokenKind <= tkDirective;
         m_fullLineAllowed = m_fullLineAllowed && m_tokenKind == tkText;
-        std::memset(attrs.data() + tokenStart, TokenAttr(), m_pos - tokenStart);
+        FillAttrs(attrs.data() + tokenStart, m_pos - tokenStart, TokenAttr());
     }
     if (m_end < text.size()) {
         std::memset(attrs.data() + m_end, m_cb->text, text.size() - m_end);
