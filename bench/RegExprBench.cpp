@@ -16,6 +16,7 @@
 // document (forwards from its start, backwards from its end), then the same
 // search four more times: it prints the match line (or -1), the seconds of
 // the first search on the freshly loaded buffer and the best of the repeats.
+#include "MappedFile.h"
 #include "PlainModeMain.h"
 #include "TextLines.h"
 #include "text/MemoSearch.h"
@@ -28,15 +29,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillet {
@@ -119,45 +116,6 @@ std::size_t CountMatches(TTextMatcher& matcher, std::string_view text)
     }
     return count;
 }
-
-// A read-only mapping of a whole file, as grep reads it.
-class TMappedFile {
-public:
-    explicit TMappedFile(const char* name)
-    {
-        const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-        struct stat st { };
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            return;
-        }
-        m_size = static_cast<std::size_t>(st.st_size);
-        m_ok = true;
-        if (m_size > 0) {
-            void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-            m_ok = data != MAP_FAILED;
-            m_data = m_ok ? static_cast<const char*>(data) : nullptr;
-        }
-        ::close(fd);
-    }
-    ~TMappedFile()
-    {
-        if (m_data != nullptr) {
-            ::munmap(const_cast<char*>(m_data), m_size);
-        }
-    }
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
-    bool Ok() const { return m_ok; }
-    std::string_view Text() const { return {m_data, m_data ? m_size : 0}; }
-
-private:
-    const char* m_data = nullptr;
-    std::size_t m_size = 0;
-    bool m_ok = false;
-};
 
 TMatchFlags FlagsFor(std::string_view mode)
 {
@@ -317,7 +275,7 @@ int PlainMode(int argc, char** argv)
         return out ? 0 : 1;
     }
     if (mode == "--count" && argc >= 5) {
-        const TMappedFile file(argv[4]);
+        const bench::TMappedFile file(argv[4]);
         TTextMatcher matcher(argv[3], FlagsFor(argv[2]), MakeDelimiters(""));
         if (!file.Ok() || !matcher.IsValid()) {
             std::fprintf(stderr, "%s\n", file.Ok() ? matcher.ErrorMessage().c_str() : "cannot read the file");

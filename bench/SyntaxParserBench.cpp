@@ -12,6 +12,7 @@
 //       and writes each line's attribute bytes and its 4-byte end state to
 //       standard output, to compare the colours of two builds byte for byte
 #include "GeneratedCpp.h"
+#include "MappedFile.h"
 #include "PlainModeMain.h"
 #include "SourceTree.h"
 #include "TextLines.h"
@@ -107,14 +108,22 @@ int PlainMode(int argc, char** argv)
         return out ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--run") == 0) {
-        const std::optional<std::string> text = bench::ReadWholeFile(argv[2]);
-        if (!text) {
+        // Mapped and coloured line by line as it is split, as a highlighter
+        // program reads its input: the figure is the colouring, not buffers.
+        const bench::TMappedFile file(argv[2]);
+        if (!file.Ok()) {
             std::perror(argv[2]);
             return 1;
         }
-        const std::vector<std::string_view> lines = bench::SplitLines(*text);
-        const std::size_t bytes = ColorAll(CppParser(), lines);
-        std::fprintf(stderr, "coloured %zu lines, %zu bytes\n", lines.size(), bytes);
+        TSyntaxParser& parser = CppParser();
+        std::vector<std::uint8_t> attrs;
+        std::uint32_t state = 0;
+        std::size_t lines = 0;
+        bench::ForEachLine(file.Text(), [&](std::string_view line) {
+            state = parser.ColorString(line, state, attrs);
+            ++lines;
+        });
+        std::fprintf(stderr, "coloured %zu lines, %zu bytes (end state %u)\n", lines, file.Text().size(), state);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--attrs") == 0) {

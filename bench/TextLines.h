@@ -9,10 +9,10 @@
 
 namespace quillet::bench {
 
-// The lines of a text, without their LF or CR LF ends; views into text.
-inline std::vector<std::string_view> SplitLines(std::string_view text)
+// Calls onLine with each line of a text, without its LF or CR LF end; views
+// into text.
+template <typename OnLine> void ForEachLine(std::string_view text, OnLine&& onLine)
 {
-    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -20,9 +20,18 @@ inline std::vector<std::string_view> SplitLines(std::string_view text)
             end = text.size();
         }
         const std::size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back(text.substr(start, stop - start));
+        onLine(text.substr(start, stop - start));
         start = end + 1;
     }
+}
+
+// The lines of a text, as ForEachLine gives them.
+inline std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    ForEachLine(text, [&lines](std::string_view line) {
+        lines.push_back(line);
+    });
     return lines;
 }
 
