@@ -177,11 +177,15 @@ TLineRec TLineStore::Take(std::size_t i)
 
 void TLineStore::Clear()
 {
-    for (std::size_t i = 0; i < m_buf.size(); ++i) {
-        if (i < m_gapStart || i >= m_gapEnd) {
-            FreeExtra(m_buf[i]);
+    // The records go with the array: only extras need freeing, and the
+    // records are only read, never written back, on the way.
+    const auto freeExtras = [this](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            delete m_buf[i].Extra();
         }
-    }
+    };
+    freeExtras(0, m_gapStart);
+    freeExtras(m_gapEnd, m_buf.size());
     m_buf = {};
     DropStates();
     m_gapStart = m_gapEnd = 0;
