@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <thread>
 #include <vector>
@@ -120,7 +121,7 @@ TLineIndex Gather(const TLineRecArray& recs, const std::vector<TPiece>& pieces, 
     return index;
 }
 
-// Frees the extras of records in [from, to) and in overflow.
+// Frees the extras of the records a writer wrote from index from on.
 void FreeExtras(TLineRecArray& recs, const TRecWriter& w, std::size_t from)
 {
     for (std::size_t i = from; i < w.at; ++i) {
@@ -161,23 +162,23 @@ TLineIndex IndexLines(const char* text, std::size_t size, const TLineIndexOption
     std::future<void> second = std::async(std::launch::async, [&] {
         IndexPart(text + split, size - split, options, tail);
     });
+    // The second thread ends before anything is freed or the text may go;
+    // the first failure is the one reported.
+    std::exception_ptr failure;
     try {
         IndexPart(text, split, options, head);
     } catch (...) {
-        try {
-            second.get(); // the thread ends before the text may go
-        } catch (...) { // NOLINT(bugprone-empty-catch): the first failure is the one reported
-        }
-        FreeExtras(recs, head, 0);
-        FreeExtras(recs, tail, headLines);
-        throw;
+        failure = std::current_exception();
     }
     try {
         second.get();
     } catch (...) {
+        failure = failure ? failure : std::current_exception();
+    }
+    if (failure) {
         FreeExtras(recs, head, 0);
         FreeExtras(recs, tail, headLines);
-        throw;
+        std::rethrow_exception(failure);
     }
     const int longest = std::max(head.longest, tail.longest);
     if (head.at == headLines && head.overflow.empty() && tail.overflow.empty()) {

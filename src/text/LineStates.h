@@ -14,8 +14,6 @@ namespace quillet {
 struct TLineStates {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-
-    bool operator==(const TLineStates&) const = default;
 };
 
 // The states of every line of a gap array of lines, indexed like it and kept

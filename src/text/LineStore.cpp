@@ -3,8 +3,6 @@
 #include "text/GapArray.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 namespace quillet {
 
