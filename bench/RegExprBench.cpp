@@ -103,13 +103,22 @@ std::size_t CountMatches(TTextMatcher& matcher, const std::vector<std::string_vi
     return count;
 }
 
-// The same over a whole text, split into lines on the way.
+// The same over a whole text of LF-ended lines: the bytes every match holds
+// are looked for in the text as a whole, and only the lines holding them are
+// matched.
 std::size_t CountMatches(TTextMatcher& matcher, std::string_view text)
 {
     std::size_t count = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t hit = matcher.FindRawCandidate(text, start);
+        if (hit == TTextMatcher::npos) {
+            break;
+        }
+        if (const void* nl = memrchr(text.data() + start, '\n', hit - start)) {
+            start = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+        }
+        const void* nl = std::memchr(text.data() + hit, '\n', text.size() - hit);
         const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
         count += CountInLine(matcher, text.substr(start, end - start));
         start = end + 1;

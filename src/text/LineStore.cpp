@@ -225,6 +225,39 @@ const TTextBlock* TLineStore::BlockOf(const char* p) const
     return nullptr;
 }
 
+std::size_t TLineStore::BlockRun(std::size_t i, std::size_t maxBytes, std::string_view& span) const
+{
+    span = Text(i);
+    const TTextBlock* block = span.empty() || !InBlock(i) ? nullptr : BlockOf(span.data());
+    if (block == nullptr) {
+        return 1;
+    }
+    // Addresses compare as integers: lines of other blocks or of owned
+    // texts may lie anywhere.
+    const auto address = [](const char* p) {
+        return reinterpret_cast<std::uintptr_t>(p);
+    };
+    const std::uintptr_t begin = address(span.data());
+    const std::uintptr_t blockEnd = address(block->data.get()) + block->size;
+    const std::uintptr_t limit = blockEnd - begin > maxBytes ? begin + maxBytes : blockEnd;
+    std::uintptr_t end = begin + span.size();
+    const std::size_t count = Count();
+    std::size_t lines = 1;
+    for (; i + lines < count; ++lines) {
+        const std::string_view text = Text(i + lines);
+        if (text.empty()) {
+            continue;
+        }
+        const std::uintptr_t at = address(text.data());
+        if (at < end || at + text.size() > limit || !InBlock(i + lines)) {
+            break;
+        }
+        end = at + text.size();
+    }
+    span = std::string_view(span.data(), end - begin);
+    return lines;
+}
+
 void TLineStore::ReleaseUnusedBlocks()
 {
     if (m_blocks.size() < 2) {

@@ -155,6 +155,12 @@ public:
     void KeepBlock(const TTextBlock& block);
     // The kept block holding p, nullptr when none does.
     const TTextBlock* BlockOf(const char* p) const;
+    // How many lines from i on (at least one) lie one after another in one
+    // kept block, in order and without overlap, no farther than maxBytes
+    // from line i's start; `span` gets the bytes from line i's start to the
+    // last one's end (bytes between lines may be anything). Empty lines join
+    // any run. A line that owns its text makes a run of its own.
+    std::size_t BlockRun(std::size_t i, std::size_t maxBytes, std::string_view& span) const;
     // Lets go of kept blocks no line points into any more (others, such as
     // undo records, may still hold them). Looks at every line, but only
     // while more than one block is kept.

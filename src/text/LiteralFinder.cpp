@@ -1,11 +1,16 @@
 #include "text/LiteralFinder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLET_WIDE_SCAN 1
 #endif
 
 namespace quillet {
@@ -42,6 +47,14 @@ int Commonness(unsigned char c)
     }
     return 5;
 }
+
+#if defined(QUILLET_WIDE_SCAN)
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 } // namespace
 
@@ -121,7 +134,16 @@ bool TLiteralFinder::MatchesAt(std::string_view text, std::size_t position) cons
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + position;
     const auto* q = reinterpret_cast<const unsigned char*>(m_needle.data());
     if (m_identity) {
-        return std::memcmp(p, q, n) == 0;
+        // Short needles are compared in place: a call costs more than they do.
+        if (n > 8) {
+            return std::memcmp(p, q, n) == 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p[i] != q[i]) {
+                return false;
+            }
+        }
+        return true;
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (m_fold[p[i]] != q[i]) {
@@ -142,6 +164,36 @@ std::size_t TLiteralFinder::FindPlain(std::string_view text, std::size_t from) c
     return npos;
 }
 
+#if defined(QUILLET_WIDE_SCAN)
+// The anchor filter of Find, thirty-two starts at a time, on processors with
+// AVX2. Stops with npos where fewer than 32 starts with both anchors inside
+// the text are left, `at` then pointing at the first start not looked at.
+__attribute__((target("avx2"))) std::size_t TLiteralFinder::FindWide(std::string_view text, std::size_t& at) const
+{
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t reach = std::max(m_offset1, m_offset2);
+    const __m256i first0 = _mm256_set1_epi8(static_cast<char>(m_first[0]));
+    const __m256i first1 = _mm256_set1_epi8(static_cast<char>(m_first[1]));
+    const __m256i last0 = _mm256_set1_epi8(static_cast<char>(m_last[0]));
+    const __m256i last1 = _mm256_set1_epi8(static_cast<char>(m_last[1]));
+    for (; text.size() - at >= reach + 32; at += 32) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at + m_offset1));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at + m_offset2));
+        const __m256i headHit = _mm256_or_si256(_mm256_cmpeq_epi8(head, first0), _mm256_cmpeq_epi8(head, first1));
+        const __m256i tailHit = _mm256_or_si256(_mm256_cmpeq_epi8(tail, last0), _mm256_cmpeq_epi8(tail, last1));
+        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(headHit, tailHit)));
+        while (mask != 0) {
+            const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (m_needle.size() <= 2 || MatchesAt(text, candidate)) {
+                return candidate;
+            }
+            mask &= mask - 1;
+        }
+    }
+    return npos;
+}
+#endif
+
 std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
 {
     const std::size_t n = m_needle.size();
@@ -161,6 +213,13 @@ std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
     }
     std::size_t at = from;
     const std::size_t reach = std::max(m_offset1, m_offset2); // the farther anchor
+#if defined(QUILLET_WIDE_SCAN)
+    if (text.size() - at >= reach + 64 && HasAvx2()) {
+        if (const std::size_t hit = FindWide(text, at); hit != npos) {
+            return hit;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i first0 = _mm_set1_epi8(static_cast<char>(m_first[0]));
     const __m128i first1 = _mm_set1_epi8(static_cast<char>(m_first[1]));

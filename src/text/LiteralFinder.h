@@ -36,6 +36,7 @@ public:
 
 private:
     std::size_t FindPlain(std::string_view text, std::size_t from) const;
+    std::size_t FindWide(std::string_view text, std::size_t& at) const;
 
     std::string m_needle;
     std::array<unsigned char, 256> m_fold{};

@@ -34,6 +34,12 @@ public:
         return m_expanded;
     }
     std::string_view RawLine(std::size_t index) const override { return m_source.GetRawLine(static_cast<int>(index)); }
+    std::string_view RawRun(std::size_t index, std::size_t maxBytes, std::size_t& lines) const override
+    {
+        std::string_view run;
+        lines = m_source.Store().BlockRun(index, maxBytes, run);
+        return run;
+    }
 
 private:
     const TMemoSource& m_source;

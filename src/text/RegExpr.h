@@ -78,8 +78,11 @@ public:
 
     // End of the match that starts exactly at `start`, if the pattern matches there.
     std::optional<std::size_t> MatchAt(std::string_view line, std::size_t start);
-    // The match with the leftmost start in from..line.size().
-    std::optional<TLineMatch> FindForward(std::string_view line, std::size_t from);
+    // The match with the leftmost start in from..line.size(). `requiredAt`,
+    // where known, is a place at or after `from` where the caller found
+    // RequiredLiteral() in the line, which saves looking for it again.
+    std::optional<TLineMatch> FindForward(std::string_view line, std::size_t from, std::size_t requiredAt = kUnknown);
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     // The match with the rightmost start below `before` (line.size() + 1 means
     // every start, the line end included).
     std::optional<TLineMatch> FindBackward(std::string_view line, std::size_t before);
@@ -115,7 +118,7 @@ private:
     void SetError(int position);
     std::uint32_t AddSet(const std::bitset<256>& members, bool negate);
     void ComputeFirstChars();
-    bool RuledOut(std::string_view line, std::size_t from) const;
+    bool RuledOut(std::string_view line, std::size_t from, std::size_t requiredAt = kUnknown) const;
     void ComputeMemoPoints();
 
     // Runs the machine for one start; returns the match end.

@@ -52,7 +52,7 @@ void TRegExpr::EndSearch()
     m_stack.clear();
 }
 
-bool TRegExpr::Visit(std::uint32_t pc, std::size_t pos)
+__attribute__((always_inline)) inline bool TRegExpr::Visit(std::uint32_t pc, std::size_t pos)
 {
     ++m_steps;
     const std::uint32_t memo = m_memoIndex[pc];
@@ -167,12 +167,13 @@ std::optional<std::size_t> TRegExpr::MatchAt(std::string_view line, std::size_t 
     return end;
 }
 
-bool TRegExpr::RuledOut(std::string_view line, std::size_t from) const
+bool TRegExpr::RuledOut(std::string_view line, std::size_t from, std::size_t requiredAt) const
 {
     if (!m_literalFilter || m_required.Empty()) {
         return false;
     }
-    if (m_required.Find(line, from) == TLiteralFinder::npos) {
+    const bool known = requiredAt != kUnknown && requiredAt >= from && m_required.MatchesAt(line, requiredAt);
+    if (!known && m_required.Find(line, from) == TLiteralFinder::npos) {
         return true;
     }
     return std::any_of(m_alsoRequired.begin(), m_alsoRequired.end(), [&](const TLiteralFinder& literal) {
@@ -180,10 +181,10 @@ bool TRegExpr::RuledOut(std::string_view line, std::size_t from) const
     });
 }
 
-std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size_t from)
+std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size_t from, std::size_t requiredAt)
 {
     // A match starting at or after `from` holds the required literal there too.
-    if (!m_valid || from > line.size() || RuledOut(line, from)) {
+    if (!m_valid || from > line.size() || RuledOut(line, from, requiredAt)) {
         return std::nullopt;
     }
     BeginSearch(line.size());

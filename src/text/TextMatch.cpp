@@ -3,6 +3,7 @@
 #include "core/CharCase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quillet {
@@ -61,9 +62,90 @@ bool TTextMatcher::IsWholeWord(std::string_view line, std::size_t position, std:
     return startsWord && endsWord;
 }
 
+namespace {
+
+std::uintptr_t Address(const char* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+} // namespace
+
+std::size_t TTextMatcher::KnownRawHit(std::string_view bytes, std::size_t from) const
+{
+    const std::uintptr_t start = Address(bytes.data());
+    if (m_rawHit < start + from || m_rawHit >= start + bytes.size()) {
+        return npos;
+    }
+    const std::size_t at = m_rawHit - start;
+    return RawFilter().MatchesAt(bytes, at) ? at : npos;
+}
+
 bool TTextMatcher::MayMatchRaw(std::string_view raw) const
 {
-    return !m_rawFilterWorks || RawFilter().Find(raw) != TLiteralFinder::npos;
+    if (!m_rawFilterWorks || KnownRawHit(raw, 0) != npos) {
+        return true;
+    }
+    const std::size_t at = RawFilter().Find(raw);
+    if (at == TLiteralFinder::npos) {
+        return false;
+    }
+    m_rawHit = Address(raw.data() + at);
+    return true;
+}
+
+std::size_t TTextMatcher::FindRawCandidate(std::string_view bytes, std::size_t from) const
+{
+    if (!m_rawFilterWorks) {
+        return from <= bytes.size() ? from : npos;
+    }
+    const std::size_t at = RawFilter().Find(bytes, from);
+    if (at != npos) {
+        m_rawHit = Address(bytes.data() + at);
+    }
+    return at;
+}
+
+std::size_t TTextMatcher::NextCandidateLine(
+    const ILineList& lines, std::size_t index, std::size_t limit, TPieceCursor& cursor) const
+{
+    // Large enough that a piece costs one call, small enough that walking
+    // its lines is cheap beside searching its bytes.
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    if (!m_rawFilterWorks) {
+        return index;
+    }
+    while (index < limit) {
+        if (index != cursor.next || index >= cursor.end) {
+            std::size_t count = 1;
+            cursor.piece = lines.RawRun(index, kPieceBytes, count);
+            cursor.next = index;
+            cursor.end = index + std::min(count, limit - index);
+            cursor.from = 0;
+            if (count == 1) {
+                cursor.end = 0;
+                return index; // a line on its own: the caller checks it
+            }
+        }
+        const std::size_t hit = RawFilter().Find(cursor.piece, cursor.from);
+        if (hit == TLiteralFinder::npos) {
+            index = cursor.end;
+            continue;
+        }
+        // The first line reaching past the hit's end holds it: the lines
+        // before it end before the hit, and a place in them would come first.
+        const std::uintptr_t hitEnd = Address(cursor.piece.data()) + hit + RawFilter().Size();
+        for (; index < cursor.end; ++index) {
+            const std::string_view raw = lines.RawLine(index);
+            if (!raw.empty() && Address(raw.data()) + raw.size() >= hitEnd) {
+                m_rawHit = hitEnd - RawFilter().Size();
+                cursor.next = index + 1;
+                cursor.from = Address(raw.data()) + raw.size() - Address(cursor.piece.data());
+                return index;
+            }
+        }
+    }
+    return limit;
 }
 
 std::optional<TLineMatch> TTextMatcher::FindLiteralForward(std::string_view line, std::size_t from)
@@ -111,8 +193,10 @@ std::optional<TLineMatch> TTextMatcher::FindForward(std::string_view line, std::
     if (m_text.empty()) {
         return std::nullopt;
     }
+    std::size_t requiredAt = m_rawFilterWorks ? KnownRawHit(line, from) : TRegExpr::kUnknown;
     while (from <= line.size()) {
-        std::optional<TLineMatch> match = m_regExpr.FindForward(line, from);
+        std::optional<TLineMatch> match = m_regExpr.FindForward(line, from, requiredAt);
+        requiredAt = TRegExpr::kUnknown;
         if (!match || !m_flags.wholeWords || IsWholeWord(line, match->position, match->length)) {
             return match;
         }
@@ -145,7 +229,12 @@ std::optional<TTextMatch> TTextMatcher::Find(const ILineList& lines, TLinePoint 
         return std::nullopt;
     }
     if (!backward) {
+        TPieceCursor cursor;
         for (std::size_t index = start.line; index < count; ++index) {
+            index = NextCandidateLine(lines, index, count, cursor);
+            if (index == count) {
+                break;
+            }
             if (!MayMatchRaw(lines.RawLine(index))) {
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,18 @@ public:
     // document line). A search skips lines whose stored bytes cannot hold a
     // match without expanding them. Valid until the next call to Line.
     virtual std::string_view RawLine(std::size_t index) const { return Line(index); }
+    // The stored bytes of lines index, index + 1, ... in one piece, where
+    // they lie one after another in memory (as loaded), at most about
+    // maxBytes: sets `lines` to how many lines it holds (at least one). Their
+    // RawLine views lie inside it, in order and without overlap; the bytes
+    // between them may be anything. A search looks for what every match
+    // holds in such a piece at once instead of line by line.
+    virtual std::string_view RawRun(std::size_t index, std::size_t maxBytes, std::size_t& lines) const
+    {
+        (void)maxBytes;
+        lines = 1;
+        return RawLine(index);
+    }
 };
 
 // An ILineList over strings the caller keeps alive.
@@ -104,11 +117,32 @@ public:
     // move on.
     std::optional<TTextMatch> Find(const ILineList& lines, TLinePoint start, bool backward, bool moveOffEmpty = true);
 
+    // The first place at or after `from` in `bytes` (stored text, tabs not
+    // expanded) where the bytes every match holds occur, or npos; `from`
+    // itself when the text gives no such bytes. A line of the stored text
+    // without such a place holds no match, so a search over many lines can
+    // take only the lines holding one.
+    std::size_t FindRawCandidate(std::string_view bytes, std::size_t from = 0) const;
+    static constexpr std::size_t npos = std::string_view::npos;
+
 private:
     bool IsWholeWord(std::string_view line, std::size_t position, std::size_t length) const;
     // False when the stored bytes of a line hold no match (see ILineList::RawLine).
     bool MayMatchRaw(std::string_view raw) const;
     const TLiteralFinder& RawFilter() const;
+    // Where a forward search over pieces of lines (ILineList::RawRun) is:
+    // lines next..end-1 lie in `piece`, and line `next` starts at `from` or later.
+    struct TPieceCursor {
+        std::string_view piece;
+        std::size_t next = 0;
+        std::size_t end = 0;
+        std::size_t from = 0;
+    };
+    // The first line from `index` on, below `limit`, whose stored bytes may
+    // hold a match (`limit` when none): pieces of lines are searched as a
+    // whole. Repeated calls for the lines that follow go on in the piece.
+    std::size_t NextCandidateLine(
+        const ILineList& lines, std::size_t index, std::size_t limit, TPieceCursor& cursor) const;
     std::optional<TLineMatch> FindLiteralForward(std::string_view line, std::size_t from);
     std::optional<TLineMatch> FindLiteralBackward(std::string_view line, std::size_t before);
 
@@ -122,6 +156,11 @@ private:
     // tab's expansion could stand in for: then a line's stored bytes that
     // lack it hold no match.
     bool m_rawFilterWorks = false;
+    // Where RawFilter() was found last (an address), so that the same bytes
+    // are not searched for it twice (a candidate line, then its match).
+    // Checked before use: a stale one costs only that check.
+    mutable std::uintptr_t m_rawHit = 0;
+    std::size_t KnownRawHit(std::string_view bytes, std::size_t from) const;
 };
 
 } // namespace quillet

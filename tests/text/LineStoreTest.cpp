@@ -269,6 +269,45 @@ TEST(LineStore, BlockTextsReleaseUnusedBlocksAndSpareExtras)
     EXPECT_EQ(store.BlockOf(newBlock.get() + 11), nullptr);
 }
 
+// Runs of lines lying one after another in one block: what ends a run and
+// what joins it.
+TEST(LineStore, BlockRunsEndWhereLinesLeaveTheBlockOrItsOrder)
+{
+    const std::string text = "aa\nbb\n\ncc\ndd\nee";
+    std::shared_ptr<const char[]> block = BlockOf(text);
+    const char* base = block.get();
+    TLineRecArray recs(7);
+    recs[0].SetSpan(base, 2);
+    recs[1].SetSpan(base + 3, 2);
+    // recs[2] stays empty: an empty line joins any run
+    recs[3].SetSpan(base + 7, 2);
+    recs[4].SetSpan(base + 10, 2);
+    recs[5].SetSpan(base + 13, 2);
+    recs[6].SetSpan(base + 3, 2); // "bb" again, behind its own end
+    TLineStore store;
+    store.Assign(block, text.size(), std::move(recs), 7);
+    store.SetText(4, "own");
+    struct TCase {
+        std::size_t line;
+        std::size_t maxBytes;
+        std::size_t lines;
+        std::string_view span;
+    } const cases[] = {
+        {0, 100, 4, "aa\nbb\n\ncc"}, // up to the line with its own text
+        {0, 5, 3, "aa\nbb"}, // the next line would pass maxBytes
+        {0, 4, 1, "aa"},
+        {3, 100, 1, "cc"},
+        {4, 100, 1, "own"},
+        {5, 100, 1, "ee"}, // the last line lies before the one ahead of it
+        {6, 100, 1, "bb"},
+    };
+    for (const TCase& c : cases) {
+        std::string_view span;
+        EXPECT_EQ(store.BlockRun(c.line, c.maxBytes, span), c.lines) << "line " << c.line;
+        EXPECT_EQ(span, c.span) << "line " << c.line;
+    }
+}
+
 TEST(LineStore, TakenRecordKeepsItsExtraAndInsertHandsItBack)
 {
     TLineStore store;

@@ -76,7 +76,7 @@ TEST(LiteralFinder, Cases)
 }
 
 // Random texts over a small alphabet so that near-matches are everywhere, and
-// lengths that put occurrences on every side of a 16-byte block.
+// lengths that put occurrences on every side of a 16- or 32-byte block.
 TEST(LiteralFinder, SameAsNaiveSearch)
 {
     const TFolds folds;
@@ -95,7 +95,8 @@ TEST(LiteralFinder, SameAsNaiveSearch)
             needle.push_back(static_cast<char>(fold[static_cast<unsigned char>(alphabet[rng() % 8])]));
         }
         std::string text;
-        const int textLength = static_cast<int>(rng() % 70);
+        // Every third text is long enough for the 32-byte scan where the processor has one.
+        const int textLength = static_cast<int>(rng() % (round % 3 == 2 ? 200 : 70));
         for (int i = 0; i < textLength; ++i) {
             text.push_back(alphabet[rng() % 8]);
         }

@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,80 @@ TEST_F(MemoSearchTest, SmartSearchOptionsAndSeriesRules)
 
     options.FirstSearch = true; // a series that never ran: Find Next waits for Find
     EXPECT_FALSE(search.FindNext());
+}
+
+// Find Next looks for what every match holds in runs of loaded lines at once.
+// After edits the lines lie in the loaded block, in a replace-all block and in
+// their own texts, some out of order: every match must still be found, in
+// order, as a search line by line over the same lines finds them.
+TEST_F(MemoSearchTest, FindNextThroughAnEditedDocumentMissesNothing)
+{
+    std::mt19937 rng(20261213);
+    const char* const words[] = {"the", "fox", "abab", "ababc", "needle", "Needle", "lazy", "ab", "c\tab", "x"};
+    std::string text;
+    for (int line = 0; line < 12000; ++line) {
+        const int count = static_cast<int>(rng() % 6);
+        for (int w = 0; w < count; ++w) {
+            text += words[rng() % 10];
+            text += w + 1 < count ? " " : "";
+        }
+        text += '\n';
+    }
+    Load(text);
+    options.ReplaceAll = true;
+    options.TextToFind = "fox";
+    options.ReplaceWith = "ab fox";
+    ASSERT_TRUE(search.Replace());
+    options.ReplaceAll = false;
+    TExternalStrings& lines = source.Lines();
+    for (int edit = 0; edit < 300; ++edit) {
+        const int line = static_cast<int>(rng() % static_cast<unsigned>(lines.Count()));
+        switch (rng() % 4) {
+        case 0:
+            lines.Put(line, std::string(lines.GetRaw(line)) + " ababc");
+            break;
+        case 1:
+            lines.Insert(line, "needle ababc");
+            break;
+        case 2:
+            lines.Delete(line);
+            break;
+        default: // a loaded line's text moved to another place
+            lines.Insert(line, std::string(lines.GetRaw((line * 7) % lines.Count())));
+            break;
+        }
+    }
+    std::vector<std::string> shown;
+    for (int line = 0; line < source.GetStrCount(); ++line) {
+        shown.push_back(source.GetExpandedLine(line));
+    }
+    const TStringLineList list(shown);
+    struct TCase {
+        const char* text;
+        bool caseSensitive;
+        bool regularExpr;
+    };
+    for (const TCase& c : {TCase{"needle", true, false}, TCase{"NEEDLE", false, false}, TCase{"{ab}+c", true, true}}) {
+        SCOPED_TRACE(c.text);
+        TTextMatcher matcher(c.text, {c.caseSensitive, false, c.regularExpr}, MakeDelimiters(""));
+        std::vector<TTextPoint> expected;
+        for (std::optional<TTextMatch> m = matcher.Find(list, {0, 0}, false); m;
+             m = matcher.Find(list, {m->point.line, m->point.column + m->length}, false)) {
+            expected.push_back({static_cast<int>(m->point.column + m->length), static_cast<int>(m->point.line)});
+        }
+        options.TextToFind = c.text;
+        options.CaseSensitive = c.caseSensitive;
+        options.RegularExpr = c.regularExpr;
+        options.Origin = soFromCursor;
+        options.ShowNotFound = false;
+        source.JumpTo(0, 0);
+        std::vector<TTextPoint> found;
+        for (bool more = search.Find(); more; more = search.FindNext()) {
+            found.push_back(Caret());
+        }
+        EXPECT_GT(expected.size(), 100u);
+        EXPECT_EQ(found, expected);
+    }
 }
 
 } // namespace

@@ -187,6 +187,29 @@ TEST(RegExpr, FindForwardAndBackwardFromAPosition)
     EXPECT_EQ(end.MatchAt("abc", 2), std::nullopt);
 }
 
+// A place of the required literal the caller claims only spares a search when
+// the literal is really there, at or after the start.
+TEST(RegExpr, ClaimedPlaceOfTheRequiredLiteralIsChecked)
+{
+    TRegExpr re("{ab}+c", true);
+    const std::string_view line = "abab ababc";
+    struct TCase {
+        std::size_t from;
+        std::size_t claimed;
+        std::optional<TLineMatch> match;
+    } const cases[] = {
+        {0, 7, TLineMatch{5, 5}}, // right
+        {0, 0, TLineMatch{5, 5}}, // "abc" is not at 0
+        {0, 99, TLineMatch{5, 5}}, // past the line
+        {8, 7, std::nullopt}, // before the start
+        {6, 7, TLineMatch{7, 3}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(re.FindForward(line, c.from, c.claimed), c.match) << c.from << " " << c.claimed;
+    }
+    EXPECT_EQ(re.FindForward("abab abab", 0, 2), std::nullopt);
+}
+
 // Patterns that make a plain backtracking matcher take exponential time must
 // answer at once; the test finishing is the assertion.
 TEST(RegExpr, NestedRepetitionOnLongLinesStaysBounded)
