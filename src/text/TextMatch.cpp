@@ -71,10 +71,16 @@ std::uintptr_t Address(const char* p)
 
 } // namespace
 
+void TTextMatcher::NoteRawHit(const char* searchedFrom, const char* hit) const
+{
+    m_rawHitFrom = Address(searchedFrom);
+    m_rawHit = Address(hit);
+}
+
 std::size_t TTextMatcher::KnownRawHit(std::string_view bytes, std::size_t from) const
 {
     const std::uintptr_t start = Address(bytes.data());
-    if (m_rawHit < start + from || m_rawHit >= start + bytes.size()) {
+    if (m_rawHitFrom > start + from || m_rawHit < start + from || m_rawHit >= start + bytes.size()) {
         return npos;
     }
     const std::size_t at = m_rawHit - start;
@@ -90,7 +96,7 @@ bool TTextMatcher::MayMatchRaw(std::string_view raw) const
     if (at == TLiteralFinder::npos) {
         return false;
     }
-    m_rawHit = Address(raw.data() + at);
+    NoteRawHit(raw.data(), raw.data() + at);
     return true;
 }
 
@@ -101,7 +107,7 @@ std::size_t TTextMatcher::FindRawCandidate(std::string_view bytes, std::size_t f
     }
     const std::size_t at = RawFilter().Find(bytes, from);
     if (at != npos) {
-        m_rawHit = Address(bytes.data() + at);
+        NoteRawHit(bytes.data() + from, bytes.data() + at);
     }
     return at;
 }
@@ -138,7 +144,7 @@ std::size_t TTextMatcher::NextCandidateLine(
         for (; index < cursor.end; ++index) {
             const std::string_view raw = lines.RawLine(index);
             if (!raw.empty() && Address(raw.data()) + raw.size() >= hitEnd) {
-                m_rawHit = hitEnd - RawFilter().Size();
+                NoteRawHit(cursor.piece.data() + cursor.from, cursor.piece.data() + hit);
                 cursor.next = index + 1;
                 cursor.from = Address(raw.data()) + raw.size() - Address(cursor.piece.data());
                 return index;
@@ -148,13 +154,14 @@ std::size_t TTextMatcher::NextCandidateLine(
     return limit;
 }
 
-std::optional<TLineMatch> TTextMatcher::FindLiteralForward(std::string_view line, std::size_t from)
+std::optional<TLineMatch> TTextMatcher::FindLiteralForward(std::string_view line, std::size_t from, std::size_t known)
 {
     const std::size_t n = m_text.size();
     if (n == 0) {
         return std::nullopt;
     }
-    for (std::size_t at = m_finder.Find(line, from); at != TLiteralFinder::npos; at = m_finder.Find(line, at + 1)) {
+    for (std::size_t at = known != npos ? known : m_finder.Find(line, from); at != TLiteralFinder::npos;
+         at = m_finder.Find(line, at + 1)) {
         if (!m_flags.wholeWords || IsWholeWord(line, at, n)) {
             return TLineMatch{at, n};
         }
@@ -187,13 +194,16 @@ std::optional<TLineMatch> TTextMatcher::FindLiteralBackward(std::string_view lin
 
 std::optional<TLineMatch> TTextMatcher::FindForward(std::string_view line, std::size_t from)
 {
+    // The last raw hit serves this call only.
+    const std::size_t known = KnownRawHit(line, from);
+    ForgetRawHit();
     if (!m_flags.regularExpr) {
-        return FindLiteralForward(line, from);
+        return FindLiteralForward(line, from, known);
     }
     if (m_text.empty()) {
         return std::nullopt;
     }
-    std::size_t requiredAt = m_rawFilterWorks ? KnownRawHit(line, from) : TRegExpr::kUnknown;
+    std::size_t requiredAt = known != npos ? known : TRegExpr::kUnknown;
     while (from <= line.size()) {
         std::optional<TLineMatch> match = m_regExpr.FindForward(line, from, requiredAt);
         requiredAt = TRegExpr::kUnknown;
@@ -228,6 +238,12 @@ std::optional<TTextMatch> TTextMatcher::Find(const ILineList& lines, TLinePoint 
     if (!IsValid() || m_text.empty() || count == 0) {
         return std::nullopt;
     }
+    // Raw hits hold only within this search: the lines may change after it.
+    ForgetRawHit();
+    const struct TForget {
+        const TTextMatcher& matcher;
+        ~TForget() { matcher.ForgetRawHit(); }
+    } forget{*this};
     if (!backward) {
         TPieceCursor cursor;
         for (std::size_t index = start.line; index < count; ++index) {

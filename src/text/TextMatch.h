@@ -121,7 +121,8 @@ public:
     // expanded) where the bytes every match holds occur, or npos; `from`
     // itself when the text gives no such bytes. A line of the stored text
     // without such a place holds no match, so a search over many lines can
-    // take only the lines holding one.
+    // take only the lines holding one. The next FindForward on a line of
+    // these bytes starts at the place found; keep them unchanged until then.
     std::size_t FindRawCandidate(std::string_view bytes, std::size_t from = 0) const;
     static constexpr std::size_t npos = std::string_view::npos;
 
@@ -143,7 +144,8 @@ private:
     // whole. Repeated calls for the lines that follow go on in the piece.
     std::size_t NextCandidateLine(
         const ILineList& lines, std::size_t index, std::size_t limit, TPieceCursor& cursor) const;
-    std::optional<TLineMatch> FindLiteralForward(std::string_view line, std::size_t from);
+    // `known`: the first place of the text at or after `from`, or npos.
+    std::optional<TLineMatch> FindLiteralForward(std::string_view line, std::size_t from, std::size_t known);
     std::optional<TLineMatch> FindLiteralBackward(std::string_view line, std::size_t before);
 
     std::string m_text; // upper-cased when ignoring case
@@ -156,10 +158,16 @@ private:
     // tab's expansion could stand in for: then a line's stored bytes that
     // lack it hold no match.
     bool m_rawFilterWorks = false;
-    // Where RawFilter() was found last (an address), so that the same bytes
-    // are not searched for it twice (a candidate line, then its match).
-    // Checked before use: a stale one costs only that check.
+    // Where RawFilter() was found last (an address) and where that search
+    // began: none lies between, so the bytes need not be searched for it
+    // twice (a candidate line, then its match). Checked before use: a stale
+    // one costs only that check.
     mutable std::uintptr_t m_rawHit = 0;
+    mutable std::uintptr_t m_rawHitFrom = 0;
+    void NoteRawHit(const char* searchedFrom, const char* hit) const;
+    void ForgetRawHit() const { m_rawHit = m_rawHitFrom = 0; }
+    // The first place of RawFilter() at or after `from` in `bytes` where the
+    // last hit tells it, else npos.
     std::size_t KnownRawHit(std::string_view bytes, std::size_t from) const;
 };
 

@@ -151,6 +151,23 @@ TEST(SearchMatch, EmptyMatchesAdvance)
     EXPECT_EQ(found, expected);
 }
 
+// A search remembers where it found the needle in a line's bytes only while
+// it runs: a line changed in place afterwards is searched again.
+TEST(SearchMatch, LinesChangedAfterASearchAreSearchedAgain)
+{
+    std::vector<std::string> text{"abcdefneedle"};
+    const TStringLineList lines(text);
+    for (const bool regularExpr : {false, true}) {
+        TTextMatcher matcher("needle", {true, false, regularExpr}, kDelimiters);
+        text[0] = "abcdefneedle";
+        const std::optional<TTextMatch> last = matcher.Find(lines, {0, kLineEnd}, true);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->point.column, 6u);
+        text[0].replace(0, 6, "needle"); // same bytes, an earlier occurrence
+        EXPECT_EQ(matcher.FindForward(text[0], 0), (TLineMatch{0, 6})) << regularExpr;
+    }
+}
+
 TEST(SearchMatch, PatternWholeWordsAndErrors)
 {
     TTextMatcher words("a+", {true, true, true}, kDelimiters);
