@@ -50,9 +50,8 @@ public:
     // RawLine views lie inside it, in order and without overlap; the bytes
     // between them may be anything. A search looks for what every match
     // holds in such a piece at once instead of line by line.
-    virtual std::string_view RawRun(std::size_t index, std::size_t maxBytes, std::size_t& lines) const
+    virtual std::string_view RawRun(std::size_t index, std::size_t /*maxBytes*/, std::size_t& lines) const
     {
-        (void)maxBytes;
         lines = 1;
         return RawLine(index);
     }
