@@ -3,6 +3,7 @@
 #include "syntax/KeywordTable.h"
 #include "syntax/SyntaxBlock.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,19 @@ struct TBlockEntry {
 };
 
 // The delimiters that opened a block, kept by their index in BlockDelimiters.
+// What the first character alone tells about a token in the normal state of a
+// block: a run of blanks, a run of symbols, a plain identifier (keyword or
+// not), or one character that no token reader takes. qsOther: the readers
+// must look further.
+enum TQuickStart : std::uint8_t {
+    qsOther = 0,
+    qsBlanks,
+    qsSymbols,
+    qsWord,
+    qsLoneSymbol,
+    qsLoneText,
+};
+
 struct TCompiledDelimiters {
     std::string right;
     bool partOfBlock = false;
@@ -81,6 +95,9 @@ struct TCompiledBlock {
     TKeywordTable keywordIndex;
     TCharSet keywordFirst; // first characters of those keywords
     std::bitset<65> keywordLengths; // their lengths; 64 stands for 64 and more
+    std::array<TQuickStart, 256> quickStart{}; // by first character
+    std::uint8_t symbolAttr = 255; // attribute byte of a symbol token
+    std::uint8_t wordAttr = 255; // attribute byte of an identifier that is no keyword
 };
 
 } // namespace quillet

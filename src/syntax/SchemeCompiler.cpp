@@ -69,6 +69,18 @@ void AddPairs(TCompiledTokens& out, const TBlockTokenList& list)
     }
 }
 
+// Adds the first character of a delimiter to starts, in both cases unless
+// the block is case-sensitive.
+void AddFirstChar(TCharSet& starts, std::string_view left, bool caseSensitive)
+{
+    const unsigned char first = static_cast<unsigned char>(left[0]);
+    starts.set(first);
+    if (!caseSensitive && first < 128) {
+        starts.set(static_cast<unsigned char>(std::tolower(first)));
+        starts.set(static_cast<unsigned char>(std::toupper(first)));
+    }
+}
+
 void RemoveFromSymbols(TCharSet& symbols, std::string_view text)
 {
     for (char c : text) {
@@ -180,12 +192,7 @@ void CompileBlock(TCompiledBlock& cb)
     AddPairs(cb.identPairs, b.IdentPrefixesSuffixes);
     auto addStarts = [&b](TCharSet& starts, const TCompiledTokens& list) {
         for (const std::string& left : list.left) {
-            const unsigned char first = static_cast<unsigned char>(left[0]);
-            starts.set(first);
-            if (!b.CaseSensitive && first < 128) {
-                starts.set(static_cast<unsigned char>(std::tolower(first)));
-                starts.set(static_cast<unsigned char>(std::toupper(first)));
-            }
+            AddFirstChar(starts, left, b.CaseSensitive);
         }
     };
     addStarts(cb.commentStart, cb.multiLineComments);
@@ -323,6 +330,73 @@ TCharSet FreeSymbols(const std::vector<TSyntaxBlock>& blocks)
     return symbols;
 }
 
+// Fills the block's table of what a first character tells, in the order in
+// which the highlighter tries its token readers in the normal state: blanks,
+// symbols, then comments, strings, numbers, line directives and identifiers.
+// A character stays qsOther wherever one of those readers might take it.
+void ClassifyQuickStarts(TCompiledBlock& cb, const TCharSet& symbols)
+{
+    const TSyntaxBlock& b = cb.block;
+    TCharSet readers;
+    bool everywhere = false; // an empty pair delimiter matches at any character
+    auto addFirst = [&](const std::vector<std::string>& lefts) {
+        for (const std::string& left : lefts) {
+            if (left.empty()) {
+                everywhere = true;
+            } else {
+                AddFirstChar(readers, left, b.CaseSensitive);
+            }
+        }
+    };
+    if (b.UseComments) {
+        readers |= cb.commentStart;
+    }
+    if (b.UseStrings) {
+        readers |= cb.stringStart;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        readers.set(static_cast<std::size_t>(c));
+    }
+    if (b.UseNumbers) {
+        readers |= cb.numPrefixStart;
+        if (b.UsePrefixedSuffixedNumbers && !b.UsePSNumComposition) {
+            addFirst(cb.numPairs.left);
+        }
+    }
+    if (b.UseLineDirectives && !b.LineDirectivePrefix.empty()) {
+        AddFirstChar(readers, b.LineDirectivePrefix, b.CaseSensitive);
+    }
+    if (b.UsePrefixedSuffixedIdentifiers) {
+        addFirst(cb.identPairs.left);
+    }
+    if (b.UsePrefixedIdentifiers) {
+        addFirst(cb.identPrefixes.left);
+    }
+    // A suffix may follow an identifier, so then the readers decide.
+    const bool plainWords = !(b.UseSuffixedIdentifiers && cb.identSuffixes.Size() > 0);
+    const TCharSet punctuation = AsciiPunctuation();
+    for (std::size_t c = 0; c < cb.quickStart.size(); ++c) {
+        TQuickStart start = qsOther;
+        if (c >= 1 && c <= 32) {
+            start = qsBlanks;
+        } else if (symbols.test(c)) {
+            start = qsSymbols;
+        } else if (c == 0 || everywhere || readers.test(c)) {
+            start = qsOther;
+        } else if (b.FirstIdentChars.test(c)) {
+            start = plainWords ? qsWord : qsOther;
+        } else {
+            start = punctuation.test(c) ? qsLoneSymbol : qsLoneText;
+        }
+        cb.quickStart[c] = start;
+    }
+    auto orText = [&cb](bool use, std::uint8_t attr) {
+        return use && attr != 255 ? attr : cb.text;
+    };
+    cb.symbolAttr = orText(b.UseSymbols, cb.symbol);
+    cb.wordAttr = orText(b.UseIdentifiers, cb.identifier);
+}
+
 } // namespace
 
 void TSyntaxScheme::InitScheme()
@@ -339,6 +413,9 @@ void TSyntaxScheme::InitScheme()
     }
     AddChildEntries(m_compiled);
     m_symbols = FreeSymbols(SyntaxBlocks);
+    for (TCompiledBlock& cb : m_compiled) {
+        ClassifyQuickStarts(cb, m_symbols);
+    }
 }
 
 } // namespace quillet

@@ -15,6 +15,15 @@ namespace {
 // makes sure nothing else can keep the position from moving.
 constexpr int kMaxPassesPerPosition = 2 * TSyntaxScheme::kMaxStacks;
 
+// Characters 1-32, which the highlighter reads as blanks.
+const TCharSet kBlanks = [] {
+    TCharSet set;
+    for (std::size_t c = 1; c <= 32; ++c) {
+        set.set(c);
+    }
+    return set;
+}();
+
 // Sets n bytes at p to value. Tokens are mostly a few bytes long, where two
 // overlapping stores inside the span cost less than a call to memset.
 inline void FillAttrs(std::uint8_t* p, std::size_t n, std::uint8_t value)
@@ -328,6 +337,67 @@ std::uint8_t TSyntaxParser::TokenAttr() const
     return attr == 255 ? cb.text : attr;
 }
 
+// Colours, from m_pos on, the tokens whose first character tells all there is
+// to know (see TQuickStart), and stops at the first that needs the token
+// readers. Only for the normal state of a block that no delimiter enters or
+// leaves, where nothing happens between two tokens.
+void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
+{
+    const TCompiledBlock& cb = *m_cb;
+    const TCharSet& symbols = m_scheme.m_symbols;
+    const TCharSet& other = cb.block.OtherIdentChars;
+    const bool keywords = cb.block.UseKeywords && !cb.keywords.empty();
+    const char* const text = m_text.data();
+    const std::size_t end = m_end;
+    std::size_t pos = m_pos;
+    bool onlyText = true; // only blanks and plain text so far
+    const auto skipRun = [text, end, &pos](const TCharSet& set) {
+        do {
+            ++pos;
+        } while (pos < end && InSet(set, text[pos]));
+    };
+    while (pos < end) {
+        const std::size_t start = pos;
+        std::uint8_t attr = cb.text;
+        switch (cb.quickStart[static_cast<unsigned char>(text[pos])]) {
+        case qsBlanks:
+            skipRun(kBlanks);
+            break;
+        case qsSymbols:
+            skipRun(symbols);
+            attr = cb.symbolAttr;
+            onlyText = false;
+            break;
+        case qsWord:
+            skipRun(other);
+            attr = cb.wordAttr;
+            if (keywords && IsKeyword(start, pos)) {
+                attr = cb.keywords[static_cast<std::size_t>(m_itemIndex)].attr;
+                attr = attr == 255 ? cb.text : attr;
+            }
+            onlyText = false;
+            break;
+        case qsLoneSymbol:
+            ++pos;
+            attr = cb.symbolAttr;
+            onlyText = false;
+            break;
+        case qsLoneText:
+            ++pos;
+            break;
+        default:
+            goto done;
+        }
+        FillAttrs(attrs + start, pos - start, attr);
+    }
+done:
+    m_pos = pos;
+    if (!onlyText) {
+        m_directiveAllowed = false;
+        m_fullLineAllowed = false;
+    }
+}
+
 std::uint32_t TSyntaxParser::ColorString(
     std::string_view text, std::uint32_t startState, std::vector<std::uint8_t>& attrs)
 {
@@ -362,6 +432,7 @@ std::uint32_t TSyntaxParser::ColorString(
         }
         if (m_state == lsNormal && m_blockIndex == 0 && m_cb->outerEntries.empty() && m_cb->innerEntries.empty()) {
             m_endSeen = false; // nothing to enter or leave here
+            ColorQuickTokens(attrs.data());
         } else if (m_state == lsNormal) {
             int passes = 0;
             while (BlockTransitions() && ++passes < kMaxPassesPerPosition) {

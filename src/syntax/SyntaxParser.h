@@ -128,7 +128,8 @@ private:
     bool ParseNumPrefix();
     bool ParseNumSuffix();
     bool ReadIdentifier();
-    bool IsKeyword(std::size_t from);
+    bool IsKeyword(std::size_t from, std::size_t to);
+    void ColorQuickTokens(std::uint8_t* attrs);
 
     TSyntaxScheme m_scheme;
     TDefAttrItem m_defaultAttr;

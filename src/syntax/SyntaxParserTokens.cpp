@@ -456,17 +456,17 @@ bool TSyntaxParser::ParseIdentifiers()
         m_pos = saved;
         return false;
     }
-    m_tokenKind = b.UseKeywords && IsKeyword(saved) ? tkKeyword : tkIdentifier;
+    m_tokenKind = b.UseKeywords && IsKeyword(saved, m_pos) ? tkKeyword : tkIdentifier;
     return true;
 }
 
-bool TSyntaxParser::IsKeyword(std::size_t from)
+bool TSyntaxParser::IsKeyword(std::size_t from, std::size_t to)
 {
     const TCompiledBlock& cb = *m_cb;
     if (cb.keywords.empty()) {
         return false;
     }
-    const std::size_t length = m_pos - from;
+    const std::size_t length = to - from;
     unsigned char first = static_cast<unsigned char>(m_text[from]);
     if (!cb.block.CaseSensitive) {
         first = LowerChar(first);

@@ -147,6 +147,38 @@ TEST_F(SyntaxParserTest, AffixedNumbersIdentifiersAndFullLineComments)
     EXPECT_EQ(Color("$7hh"), "4449"); // one suffix unless several are allowed
 }
 
+// Tokens whose first character is a letter or another non-symbol, and pair
+// delimiters that are empty, must still reach their readers: the highlighter
+// takes plain words, blanks and symbols by their first character alone.
+TEST_F(SyntaxParserTest, TokensThatStartLikeWordsReachTheirReaders)
+{
+    Change([](TSyntaxScheme& s) {
+        TSyntaxBlock& b = s.SyntaxBlocks[0];
+        b.LineDirectivePrefix = "use";
+        b.NumPrefixes.push_back(Line(-1, "x'"));
+        b.UsePrefixedSuffixedIdentifiers = true;
+        b.IdentPrefixesSuffixes = {Pair(-1, "q<", ">")};
+    });
+    const std::pair<const char*, const char*> cases[] = {
+        {"USE x; use", "7777777777"},
+        {"X'1f xy", "6666099"},
+        {"q<ab> qx q<", "99999099098"},
+        {"\xE9"
+         "a*b \x80",
+            "098900"},
+    };
+    for (const auto& [text, attrs] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Color(text), attrs);
+    }
+    Change([](TSyntaxScheme& s) {
+        TSyntaxBlock& b = s.SyntaxBlocks[0];
+        b.UseSuffixedNumbers = b.UsePrefixedSuffixedNumbers = true;
+        b.NumPrefixesSuffixes = {Pair(-1, "", "h")};
+    });
+    EXPECT_EQ(Color("ffh fg if"), "666099033");
+}
+
 TEST_F(SyntaxParserTest, KeywordsOfCaseInsensitiveBlockMatchAnyCase)
 {
     EXPECT_EQ(Color("BEGIN begin Begin beginx IF"),
