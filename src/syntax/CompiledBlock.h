@@ -37,7 +37,6 @@ struct TBlockEntry {
     std::uint32_t code = 0;
 };
 
-// The delimiters that opened a block, kept by their index in BlockDelimiters.
 // What the first character alone tells about a token in the normal state of a
 // block: a run of blanks, a run of symbols, a plain identifier (keyword or
 // not), or one character that no token reader takes. qsOther: the readers
@@ -51,6 +50,7 @@ enum TQuickStart : std::uint8_t {
     qsLoneText,
 };
 
+// The delimiters that opened a block, kept by their index in BlockDelimiters.
 struct TCompiledDelimiters {
     std::string right;
     bool partOfBlock = false;

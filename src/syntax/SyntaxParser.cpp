@@ -357,9 +357,13 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
         } while (pos < end && InSet(set, text[pos]));
     };
     while (pos < end) {
+        const TQuickStart kind = cb.quickStart[static_cast<unsigned char>(text[pos])];
+        if (kind == qsOther) {
+            break;
+        }
         const std::size_t start = pos;
         std::uint8_t attr = cb.text;
-        switch (cb.quickStart[static_cast<unsigned char>(text[pos])]) {
+        switch (kind) {
         case qsBlanks:
             skipRun(kBlanks);
             break;
@@ -382,15 +386,12 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
             attr = cb.symbolAttr;
             onlyText = false;
             break;
-        case qsLoneText:
+        default: // qsLoneText
             ++pos;
             break;
-        default:
-            goto done;
         }
         FillAttrs(attrs + start, pos - start, attr);
     }
-done:
     m_pos = pos;
     if (!onlyText) {
         m_directiveAllowed = false;
