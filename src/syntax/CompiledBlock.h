@@ -98,6 +98,15 @@ struct TCompiledBlock {
     std::array<TQuickStart, 256> quickStart{}; // by first character
     std::uint8_t symbolAttr = 255; // attribute byte of a symbol token
     std::uint8_t wordAttr = 255; // attribute byte of an identifier that is no keyword
+
+    // Attribute byte of a keyword of the given set; the text byte when the set
+    // has none (or there is no such set).
+    std::uint8_t KeywordAttr(int set) const
+    {
+        const std::uint8_t attr =
+            set >= 0 && set < static_cast<int>(keywords.size()) ? keywords[static_cast<std::size_t>(set)].attr : 255;
+        return attr == 255 ? text : attr;
+    }
 };
 
 } // namespace quillet

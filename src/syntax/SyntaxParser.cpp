@@ -321,15 +321,13 @@ std::uint8_t TSyntaxParser::TokenAttr() const
         attr = b.UseNumbers ? cb.hexNum : cb.text;
         break;
     case tkIdentifier:
-        attr = b.UseIdentifiers ? cb.identifier : cb.text;
+        attr = cb.wordAttr;
         break;
     case tkKeyword:
-        attr = m_itemIndex >= 0 && m_itemIndex < static_cast<int>(cb.keywords.size())
-            ? cb.keywords[static_cast<std::size_t>(m_itemIndex)].attr
-            : std::uint8_t{255};
+        attr = cb.KeywordAttr(m_itemIndex);
         break;
     case tkSymbol:
-        attr = b.UseSymbols ? cb.symbol : cb.text;
+        attr = cb.symbolAttr;
         break;
     default:
         break;
@@ -376,8 +374,7 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
             skipRun(other);
             attr = cb.wordAttr;
             if (keywords && IsKeyword(start, pos)) {
-                attr = cb.keywords[static_cast<std::size_t>(m_itemIndex)].attr;
-                attr = attr == 255 ? cb.text : attr;
+                attr = cb.KeywordAttr(m_itemIndex);
             }
             onlyText = false;
             break;
