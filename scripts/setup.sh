@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick poppler-utils libqt6svg6 libxcb1-dev
-    desktop-file-utils appstream clang-format openbox)
+    desktop-file-utils appstream clang-format openbox ccache)
 # Callers needing more (the fuzz build: clang) name them here.
 read -r -a extra <<<"${QUILLET_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")
@@ -25,13 +25,15 @@ fi
 
 build_dir=${1:-build}
 shift || true
-# A compiler cache, where one is installed, makes rebuilds of other checkouts quick.
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# The compiler cache sees paths relative to the checkout and no build folder in
+# its hash, so a clean clone of the same commit in another folder (as CI makes)
+# reuses what an earlier build compiled. The size holds the normal, sanitizer
+# and fuzz builds together.
+launcher="/usr/bin/env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=true;CCACHE_MAXSIZE=${QUILLET_CCACHE_SIZE:-12G}"
+launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
+launch_args=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
 if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S . -B "$build_dir" -G Ninja "${launcher[@]}" "$@"
+    cmake -S . -B "$build_dir" -G Ninja "${launch_args[@]}" "$@"
 else
-    cmake "$build_dir" "$@" >/dev/null
+    cmake "$build_dir" "${launch_args[@]}" "$@" >/dev/null
 fi
