@@ -6,6 +6,7 @@
 #include "app/ui/CommandActions.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/FindInFilesBindings.h"
+#include "app/ui/MainToolbars.h"
 #include "app/ui/QuilletMainForm.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
@@ -20,12 +21,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -272,6 +275,65 @@ TEST_F(FindInFilesTest, CopyCommandsLeaveTheBoldMarkersOut)
     emit m_results->ContextMenu()->aboutToShow();
     for (QAction* action : m_results->ContextMenu()->actions()) {
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
+    }
+}
+
+// The result window's commands run through their actions: from the pop-up a
+// right click on the list opens, and from a user toolbar button that follows
+// whether the page holds lines.
+TEST_F(FindInFilesTest, ResultCommandsWorkFromThePopupAndAToolbarButton)
+{
+    TMainToolbars& toolbars = m_main->MainToolbars();
+    QToolBar* bar = toolbars.AddUserToolbar(QStringLiteral("ResultBar"), QStringLiteral("Results"));
+    toolbars.SetItems(bar, {TToolbarItem{"EditCopyContent"}});
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().front()));
+    ASSERT_NE(button, nullptr);
+    m_main->UpdateCommands();
+    EXPECT_FALSE(button->isEnabled()) << "nothing to copy yet";
+
+    TTempDir dir;
+    dir.Write("u.pas", "if a = b then\nb\n");
+    ASSERT_TRUE(m_find->Run(InDirectory(dir.Path(), "b")));
+    QApplication::processEvents(); // the update pass the new lines asked for
+    ASSERT_TRUE(button->isEnabled());
+    const std::string root = dir.Path().string();
+    const std::string first = root + "/u.pas(1:8): if a = b then";
+    const std::string second = root + "/u.pas(2:1): b";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(m_clipboard.GetText(), first + "\r\n" + second);
+
+    // Select the second line and right-click it.
+    const QRect item = Page().visualRect(Page().model()->index(1, 0));
+    QTest::mouseClick(Page().viewport(), Qt::LeftButton, {}, item.center());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, item.center(), Page().viewport()->mapToGlobal(item.center()));
+    QApplication::sendEvent(Page().viewport(), &click);
+    QMenu* menu = m_results->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions()) {
+        entries.push_back(action->isSeparator() ? "-" : action->objectName().toStdString());
+        EXPECT_TRUE(action->isSeparator() || action->isEnabled()) << entries.back();
+    }
+    EXPECT_EQ(
+        entries, (std::vector<std::string>{"EditCopyNew", "-", "EditCopyLine", "EditCopyContent", "-", "EditClear"}));
+    QAction* copyLine = m_main->CommandActions().Action("EditCopyLine");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copyLine).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(m_clipboard.GetText(), second);
+
+    m_main->CommandActions().Action("EditCopyNew")->trigger();
+    TChildForm* copy = m_manager->ActiveForm();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->MemoSource().GetRawLine(0), first);
+    EXPECT_EQ(copy->MemoSource().GetRawLine(1), second);
+
+    m_main->CommandActions().Action("EditClear")->trigger();
+    EXPECT_TRUE(Page().List().IsEmpty());
+    QApplication::processEvents();
+    EXPECT_FALSE(button->isEnabled());
+    for (const char* name : {"EditCopyNew", "EditCopyLine", "EditCopyContent", "EditClear"}) {
+        EXPECT_FALSE(m_main->CommandActions().Action(name)->isEnabled()) << name;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "app/ui/FindInFilesBindings.h"
 
 #include "app/CommandTable.h"
+#include "app/ui/CommandActions.h"
 #include "app/ui/CommandBindings.h"
 #include "app/ui/DocumentManager.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/QuilletMainForm.h"
 #include "hex/HexText.h"
 #include "text/ui/ChildForm.h"
@@ -12,6 +14,39 @@
 #include <QMdiArea>
 
 namespace quillet {
+
+namespace {
+
+// The result window's commands act on its visible page and are enabled while
+// that page holds a line, wherever they are shown: its pop-up menu, the main
+// menus or a customised toolbar.
+void BindResultCommands(TQuilletMainForm& form, TResultWindow& results)
+{
+    const struct {
+        const char* name;
+        void (TResultWindow::*run)();
+    } commands[] = {
+        {"EditCopyNew", &TResultWindow::CopyContentIntoNewDocument},
+        {"EditCopyLine", &TResultWindow::CopySelectedLineToClipboard},
+        {"EditCopyContent", &TResultWindow::CopyContentToClipboard},
+        {"EditClear", &TResultWindow::ClearVisiblePage},
+    };
+    for (const auto& command : commands) {
+        form.Commands().Bind(
+            command.name,
+            [&results, run = command.run] {
+                (results.*run)();
+            },
+            [&results](TCommandState& state) {
+                state.enabled = results.HasLines();
+            });
+    }
+    results.SetContextMenu(TMainMenus::BuildPopup(QStringLiteral("ResultPopup"), form.CommandActions(), &results));
+    QObject::connect(
+        &results, &TResultWindow::ContentChanged, &form.CommandActions(), &TCommandActions::ScheduleUpdate);
+}
+
+} // namespace
 
 TFindInFilesParts BindFindInFiles(TQuilletMainForm& form, TDocumentManager& documents, IClipboard* clipboard)
 {
@@ -26,6 +61,7 @@ TFindInFilesParts BindFindInFiles(TQuilletMainForm& form, TDocumentManager& docu
         }
     };
     QObject::connect(&form, &TQuilletMainForm::LanguageChanged, results, &TResultWindow::Translate);
+    BindResultCommands(form, *results);
 
     TFindInFilesHost host;
     host.documents = [&documents] {

@@ -16,7 +16,8 @@ struct TFindInFilesParts {
 
 // Docks the result window at the bottom of the main window (hidden), creates
 // the find-in-files command on the window's documents and binds
-// "SearchFindFiles" and "ViewResultWindow". Both parts are owned by the main
+// "SearchFindFiles", "ViewResultWindow" and the result window's commands
+// with their pop-up menu. Both parts are owned by the main
 // window; `clipboard` must outlive it.
 TFindInFilesParts BindFindInFiles(TQuilletMainForm& form, TDocumentManager& documents, IClipboard* clipboard);
 

@@ -5,10 +5,8 @@
 #include "text/ui/MemoStyles.h"
 #include "tools/ui/ResultPage.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -19,22 +17,6 @@ namespace {
 QString Text(std::string_view key, std::string_view english)
 {
     return QString::fromStdString(LangStr(key, english));
-}
-
-// Splits a hint "short|long" into the tooltip and the status-bar text.
-void SetHint(QAction* action, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    action->setToolTip(hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
-QAction* MakeAction(QMenu* menu, const char* name, const char* themeIcon)
-{
-    QAction* action = menu->addAction(QString());
-    action->setObjectName(QLatin1String(name));
-    action->setIcon(QIcon::fromTheme(QLatin1String(themeIcon)));
-    return action;
 }
 
 } // namespace
@@ -51,21 +33,8 @@ TResultWindow::TResultWindow(QWidget* parent)
     AddPage(kFindInFilesPage);
     AddPage(kConsoleOutputPage);
     setWidget(m_tabs);
-
-    m_menu = new QMenu(this);
-    m_menu->setToolTipsVisible(true);
-    m_newDocument = MakeAction(m_menu, "ResultCopyToNewDocument", "document-new");
-    m_copyLine = MakeAction(m_menu, "ResultCopySelectedLine", "edit-copy");
-    m_copyAll = MakeAction(m_menu, "ResultCopyContent", "edit-copy");
-    m_menu->addSeparator();
-    m_clear = MakeAction(m_menu, "ResultClear", "edit-clear");
-    connect(m_newDocument, &QAction::triggered, this, &TResultWindow::CopyContentIntoNewDocument);
-    connect(m_copyLine, &QAction::triggered, this, &TResultWindow::CopySelectedLineToClipboard);
-    connect(m_copyAll, &QAction::triggered, this, &TResultWindow::CopyContentToClipboard);
-    connect(m_clear, &QAction::triggered, this, &TResultWindow::ClearVisiblePage);
-    connect(m_menu, &QMenu::aboutToShow, this, &TResultWindow::UpdateActions);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TResultWindow::ContentChanged);
     Translate();
-    UpdateActions();
 }
 
 void TResultWindow::AddPage(TPageIndex index)
@@ -75,8 +44,14 @@ void TResultWindow::AddPage(TPageIndex index)
         index == kFindInFilesPage ? QStringLiteral("FindInFilesPage") : QStringLiteral("ConsoleOutputPage"));
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
-        m_menu->popup(page->viewport()->mapToGlobal(at));
+        if (m_menu != nullptr) {
+            m_menu->popup(page->viewport()->mapToGlobal(at));
+        }
     });
+    const TResultModel* model = &page->Model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TResultWindow::ContentChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TResultWindow::ContentChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &TResultWindow::ContentChanged);
     connect(page, &TResultPage::RecordActivated, this, [this, page](int line) {
         if (line >= 0 && static_cast<std::size_t>(line) < page->List().Count()) {
             const TNavigationRecord record = page->List().Record(static_cast<std::size_t>(line));
@@ -92,30 +67,6 @@ void TResultWindow::Translate()
     setWindowTitle(Text("ResultWindow", "Result Window"));
     m_tabs->setTabText(kFindInFilesPage, Text("FindInFilesPage", "Find in Files"));
     m_tabs->setTabText(kConsoleOutputPage, Text("ConsoleOutputPage", "Console Output"));
-    const struct {
-        QAction* action;
-        const char* key;
-        const char* caption;
-        const char* hint;
-    } entries[] = {
-        {m_newDocument,
-            "ResultCopyToNewDocument",
-            "Copy Content into New Document",
-            "Copy Content into New Document|Copy result window content into New document"},
-        {m_copyLine,
-            "ResultCopySelectedLine",
-            "Copy Selected Line to Clipboard",
-            "Copy Selected Line to Clipboard|Copy result window selected line to Clipboard"},
-        {m_copyAll,
-            "ResultCopyContent",
-            "Copy Content to Clipboard",
-            "Copy Content to Clipboard|Copy result window content to Clipboard"},
-        {m_clear, "ResultClear", "Clear", "Clear|Clear result window"},
-    };
-    for (const auto& entry : entries) {
-        entry.action->setText(Text(entry.key, entry.caption));
-        SetHint(entry.action, Text(std::string(entry.key) + "Hint", entry.hint));
-    }
 }
 
 TResultPage& TResultWindow::Page(TPageIndex page) const
@@ -133,12 +84,9 @@ void TResultWindow::ShowPage(TPageIndex page)
     m_tabs->setCurrentIndex(page);
 }
 
-void TResultWindow::UpdateActions()
+bool TResultWindow::HasLines() const
 {
-    const bool any = !VisiblePage().List().IsEmpty();
-    for (QAction* action : {m_newDocument, m_copyLine, m_copyAll, m_clear}) {
-        action->setEnabled(any);
-    }
+    return !VisiblePage().List().IsEmpty();
 }
 
 void TResultWindow::PutOnClipboard(const std::string& text)

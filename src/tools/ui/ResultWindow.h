@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-class QAction;
 class QMenu;
 class QTabWidget;
 
@@ -17,9 +16,11 @@ class IClipboard;
 class TResultPage;
 
 // The docked "Result Window" with its two pages, "Find in Files" and "Console
-// Output". Both pages share the drawing, the context menu (copy into a new
-// document, copy the selected line or everything to the clipboard, clear) and
-// the double-click that reports a line's navigation record.
+// Output". Both pages share the drawing, the context menu and the
+// double-click that reports a line's navigation record. The commands on the
+// visible page (copy into a new document, copy the selected line or
+// everything to the clipboard, clear) are run by the owner's command
+// bindings, which also supply the context menu.
 class TResultWindow : public QDockWidget {
     Q_OBJECT
 public:
@@ -38,31 +39,34 @@ public:
     // Opens a new text document holding `text`; unset, the command does nothing.
     std::function<void(const std::string& text)> OnNewDocument;
 
-    // The context menu's commands on the visible page.
+    // The commands on the visible page; each does nothing on an empty page.
     void CopyContentIntoNewDocument();
     void CopySelectedLineToClipboard();
     void CopyContentToClipboard();
     void ClearVisiblePage();
+    // Whether the visible page holds a line: the commands' enabled state.
+    bool HasLines() const;
+
+    // The menu a right click on either page shows (not owned; nullptr: none).
+    void SetContextMenu(QMenu* menu) { m_menu = menu; }
     QMenu* ContextMenu() const { return m_menu; }
-    // Translates the captions, page titles and menu hints again.
+    // Translates the caption and the page titles again.
     void Translate();
 
 signals:
     // A line of a page was double-clicked: its navigation record.
     void NavigateRequested(const quillet::TNavigationRecord& record);
+    // Lines were added or removed, or the other page was brought to front:
+    // HasLines may answer differently.
+    void ContentChanged();
 
 private:
     void AddPage(TPageIndex index);
-    void UpdateActions();
     void PutOnClipboard(const std::string& text);
 
     QTabWidget* m_tabs = nullptr;
     TResultPage* m_pages[2] = {nullptr, nullptr};
     QMenu* m_menu = nullptr;
-    QAction* m_newDocument = nullptr;
-    QAction* m_copyLine = nullptr;
-    QAction* m_copyAll = nullptr;
-    QAction* m_clear = nullptr;
     IClipboard* m_clipboard = nullptr;
 };
 
