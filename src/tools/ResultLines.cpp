@@ -7,8 +7,6 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kEllipsis = "...";
-
 std::optional<int> ParseNumber(std::string_view text)
 {
     int value = 0;
@@ -21,6 +19,79 @@ std::optional<int> ParseNumber(std::string_view text)
 
 } // namespace
 
+TKeptLine KeepAround(std::string_view lineText, std::size_t column, std::size_t length, std::size_t limit)
+{
+    if (lineText.size() <= limit) {
+        return {lineText, 0, false};
+    }
+    column = std::min(column, lineText.size());
+    const std::size_t matched = std::min(length, lineText.size() - column);
+    const std::size_t lead = std::min(column, kDisplayContext);
+    // The match in the middle when it fits with room to spare; a longer one
+    // from its start, after the context the list shows before it.
+    std::size_t start = matched + lead >= limit ? column - lead : column - std::min(column, (limit - matched) / 2);
+    start = std::min(start, lineText.size() - limit);
+    return {lineText.substr(start, limit), start, start + limit < lineText.size()};
+}
+
+void AppendMarkedLine(std::string& out,
+    const TKeptLine& kept,
+    std::size_t column,
+    std::size_t length,
+    TLineForm form,
+    bool endsOnLaterLine)
+{
+    const std::string_view text = kept.text;
+    const bool excerpt = form == TLineForm::Excerpt;
+    const std::size_t context = excerpt ? kDisplayContext : text.size();
+    const std::size_t matchLimit = excerpt ? kDisplayMatchLimit : text.size();
+    const std::size_t at = std::min(column > kept.start ? column - kept.start : 0, text.size());
+    // The match may run on past the kept text; what the text holds of it is shown.
+    const bool runsOn = kept.cutAfter && length > text.size() - at;
+    const std::size_t end = at + std::min(length, text.size() - at);
+    const std::size_t shownEnd = at + std::min(end - at, matchLimit);
+
+    const std::size_t from = at - std::min(at, context);
+    if (kept.start > 0 || from > 0) {
+        out += kCutMark;
+    }
+    out.append(text.substr(from, at - from));
+    out += kBoldOn;
+    out.append(text.substr(at, shownEnd - at));
+    if (shownEnd < end || runsOn) {
+        out += kCutMark;
+    }
+    if (!endsOnLaterLine) {
+        out += kBoldOff;
+    }
+    const std::size_t after = end + std::min(context, text.size() - end);
+    out.append(text.substr(end, after - end));
+    if (!runsOn && (after < text.size() || kept.cutAfter)) {
+        out += kCutMark;
+    }
+    if (endsOnLaterLine) {
+        out += kBoldOff;
+    }
+}
+
+namespace {
+
+std::string ResultLine(std::string_view fileName,
+    std::size_t line,
+    std::size_t column,
+    std::size_t length,
+    std::string_view lineText,
+    bool endsOnLaterLine,
+    TLineForm form)
+{
+    std::string out;
+    AppendFindResultHead(out, fileName, line, column);
+    AppendMarkedLine(out, KeepAround(lineText, column, length, kMaxKeptLine), column, length, form, endsOnLaterLine);
+    return out;
+}
+
+} // namespace
+
 std::string FindResultLine(std::string_view fileName,
     std::size_t line,
     std::size_t column,
@@ -28,11 +99,17 @@ std::string FindResultLine(std::string_view fileName,
     std::string_view lineText,
     bool endsOnLaterLine)
 {
-    std::string out;
-    out.reserve(fileName.size() + 2 * kDisplayContext + std::min(length, kDisplayMatchLimit) + 40);
-    AppendFindResultHead(out, fileName, line, column);
-    AppendFindResultText(out, column, length, lineText, endsOnLaterLine);
-    return out;
+    return ResultLine(fileName, line, column, length, lineText, endsOnLaterLine, TLineForm::Whole);
+}
+
+std::string FindResultExcerpt(std::string_view fileName,
+    std::size_t line,
+    std::size_t column,
+    std::size_t length,
+    std::string_view lineText,
+    bool endsOnLaterLine)
+{
+    return ResultLine(fileName, line, column, length, lineText, endsOnLaterLine, TLineForm::Excerpt);
 }
 
 void AppendFindResultHead(std::string& out, std::string_view fileName, std::size_t line, std::size_t column)
@@ -43,37 +120,6 @@ void AppendFindResultHead(std::string& out, std::string_view fileName, std::size
     out += ':';
     out += std::to_string(column + 1);
     out += "): ";
-}
-
-void AppendFindResultText(
-    std::string& out, std::size_t column, std::size_t length, std::string_view lineText, bool endsOnLaterLine)
-{
-    column = std::min(column, lineText.size());
-    length = std::min(length, lineText.size() - column);
-    const std::size_t before = column > kDisplayContext ? column - kDisplayContext : 0;
-    if (before > 0) {
-        out += kEllipsis;
-    }
-    out.append(lineText.substr(before, column - before));
-    out += kBoldOn;
-    if (length > kDisplayMatchLimit) {
-        out.append(lineText.substr(column, kDisplayMatchLimit));
-        out += kEllipsis;
-    } else {
-        out.append(lineText.substr(column, length));
-    }
-    const std::size_t end = column + length;
-    const std::size_t after = std::min(lineText.size(), end + kDisplayContext);
-    if (!endsOnLaterLine) {
-        out += kBoldOff;
-    }
-    out.append(lineText.substr(end, after - end));
-    if (after < lineText.size()) {
-        out += kEllipsis;
-    }
-    if (endsOnLaterLine) {
-        out += kBoldOff;
-    }
 }
 
 std::string NavigationRecordText(std::size_t column, std::size_t line, std::string_view fileName)

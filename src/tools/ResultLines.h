@@ -14,27 +14,60 @@ namespace quillet {
 inline constexpr std::string_view kBoldOn = "[(+b)]";
 inline constexpr std::string_view kBoldOff = "[(-b)]";
 
-// How much of a long line a display line shows around its match (characters
-// on each side, and of the match itself). The navigation record stays exact.
+// A result keeps a matched line whole up to this many bytes; of a longer line
+// it keeps this much around the match and marks each cut with "...".
+inline constexpr std::size_t kMaxKeptLine = std::size_t{64} << 10;
+// What the list draws of a long line around its match (characters on each
+// side, and of the match itself); copies take the kept line.
 inline constexpr std::size_t kDisplayContext = 160;
 inline constexpr std::size_t kDisplayMatchLimit = 400;
+inline constexpr std::string_view kCutMark = "...";
+
+// The part of a matched line a result keeps: `text` starts `start` bytes into
+// the line; `cutAfter` when the line goes on after it.
+struct TKeptLine {
+    std::string_view text;
+    std::size_t start = 0;
+    bool cutAfter = false;
+};
+// `lineText` whole when it is at most `limit` bytes, else `limit` bytes of it
+// around the match [column, column + length), with at least the context the
+// display shows before the match when the match itself fits.
+TKeptLine KeepAround(std::string_view lineText, std::size_t column, std::size_t length, std::size_t limit);
+
+enum class TLineForm {
+    Whole, // all of the kept text
+    Excerpt, // the display context around the match
+};
+// The marked-up text of a match: the kept text with "[(+b)]" at the match
+// start (`column`, counted from the line's start) and "[(-b)]" at its end, or
+// at the end of the text when the match ends on a later line; "..." where the
+// line or the match was cut.
+void AppendMarkedLine(std::string& out,
+    const TKeptLine& kept,
+    std::size_t column,
+    std::size_t length,
+    TLineForm form,
+    bool endsOnLaterLine = false);
 
 // The display line of one match: file name, "(", line and column (both
-// 1-based), "): " and the line's text with the match between the bold markers.
-// `line` and `column` are 0-based; a match that ends on a later line gets its
-// bold-off marker at the end of the line. A line longer than the context shows
-// "..." where it was cut.
+// 1-based), "): " and the line's text with the match between the bold markers,
+// kept whole up to kMaxKeptLine. `line` and `column` are 0-based.
 std::string FindResultLine(std::string_view fileName,
     std::size_t line,
     std::size_t column,
     std::size_t length,
     std::string_view lineText,
     bool endsOnLaterLine = false);
-// The two halves of that line, appended to `out`: the head up to and with
-// "): ", and the marked-up text after it.
+// The same line as the list draws it: only the display context of the text.
+std::string FindResultExcerpt(std::string_view fileName,
+    std::size_t line,
+    std::size_t column,
+    std::size_t length,
+    std::string_view lineText,
+    bool endsOnLaterLine = false);
+// The head of that line, appended to `out`: up to and with "): ".
 void AppendFindResultHead(std::string& out, std::string_view fileName, std::size_t line, std::size_t column);
-void AppendFindResultText(
-    std::string& out, std::size_t column, std::size_t length, std::string_view lineText, bool endsOnLaterLine = false);
 
 // A navigation record "X;Y;file": 0-based column and line of the match start.
 std::string NavigationRecordText(std::size_t column, std::size_t line, std::string_view fileName);

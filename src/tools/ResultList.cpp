@@ -1,5 +1,6 @@
 #include "tools/ResultList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -7,11 +8,20 @@ namespace quillet {
 
 namespace {
 
-// Lines are packed into blocks of this size; a longer one gets its own.
+// Lines are packed into blocks of this size; one over a quarter of it gets its
+// own, so that a block's unused tail stays small.
 constexpr std::size_t kBlockSize = std::size_t{64} << 10;
 // Lines and columns of a match are kept in 32 bits; larger ones (of a file
 // over 4 GB) keep their whole display line and record instead.
 constexpr std::size_t kMaxPacked = std::numeric_limits<std::uint32_t>::max();
+// What a match keeps of a long line once the list's budget is spent: enough
+// for the list to draw it.
+constexpr std::size_t kExcerptKept = 2 * kDisplayContext + kDisplayMatchLimit;
+
+TKeptLine KeptOf(const char* bytes, std::size_t size, std::size_t start, bool cutAfter)
+{
+    return {{bytes, size}, start, cutAfter};
+}
 
 } // namespace
 
@@ -31,7 +41,7 @@ const char* TResultList::Store(std::string_view first, std::string_view second)
         return nullptr;
     }
     char* at = nullptr;
-    if (size > kBlockSize) {
+    if (size > kBlockSize / 4) {
         m_largeTexts.push_back(std::make_unique_for_overwrite<char[]>(size));
         at = m_largeTexts.back().get();
     } else {
@@ -73,24 +83,59 @@ void TResultList::AppendMatch(std::string_view fileName,
             {NavigationRecordText(column, line, fileName), documentKey});
         return;
     }
-    m_scratch.clear();
-    AppendFindResultText(m_scratch, column, length, lineText);
     TEntry entry;
-    entry.textSize = m_scratch.size();
     entry.source = SourceIndex(fileName, documentKey);
     entry.line = static_cast<std::uint32_t>(line);
     entry.column = static_cast<std::uint32_t>(column);
+    entry.length =
+        static_cast<std::uint32_t>(std::min({length, lineText.size() - std::min(column, lineText.size()), kMaxPacked}));
     entry.match = true;
-    entry.bytes = Store(m_scratch, {});
+    AddMatch(entry, {lineText, 0, false}, IsLastLine(entry, lineText));
+}
+
+bool TResultList::IsLastLine(const TEntry& entry, std::string_view lineText) const
+{
+    if (m_entries.empty()) {
+        return false;
+    }
+    const TEntry& last = m_entries.back();
+    if (!last.match || last.source != entry.source || last.line != entry.line) {
+        return false;
+    }
+    // The same text where the last match kept it, and as long.
+    const std::size_t keptEnd = std::size_t{last.keptStart} + last.textSize;
+    return keptEnd <= lineText.size() && (last.cutAfter || keptEnd == lineText.size())
+        && lineText.substr(last.keptStart, last.textSize) == std::string_view(last.bytes, last.textSize);
+}
+
+void TResultList::AddMatch(TEntry entry, const TKeptLine& kept, bool sameLineAsLast)
+{
+    if (sameLineAsLast && Covers(m_entries.back(), entry)) {
+        const TEntry& last = m_entries.back();
+        entry.bytes = last.bytes;
+        entry.textSize = last.textSize;
+        entry.keptStart = last.keptStart;
+        entry.cutAfter = last.cutAfter;
+        m_entries.push_back(entry);
+        return;
+    }
+    const std::size_t wanted = std::min(kept.text.size(), kMaxKeptLine);
+    const std::size_t limit = m_keptBytes + wanted <= m_keptBudget ? kMaxKeptLine : kExcerptKept;
+    const TKeptLine part = KeepAround(kept.text, entry.column - kept.start, entry.length, limit);
+    entry.bytes = Store(part.text, {});
+    entry.textSize = part.text.size();
+    entry.keptStart = static_cast<std::uint32_t>(kept.start + part.start);
+    entry.cutAfter = kept.cutAfter || part.cutAfter;
+    m_keptBytes += part.text.size();
     m_entries.push_back(entry);
 }
 
-void TResultList::AppendEntry(const TSource& source, const TEntry& entry)
+bool TResultList::Covers(const TEntry& kept, const TEntry& match)
 {
-    TEntry copy = entry;
-    copy.source = SourceIndex(source.fileName, source.documentKey);
-    copy.bytes = Store({entry.bytes, entry.textSize + entry.recordSize}, {});
-    m_entries.push_back(copy);
+    // The shared text must hold the match with the context the list draws.
+    const std::size_t keptEnd = std::size_t{kept.keptStart} + kept.textSize;
+    return match.column >= kept.keptStart && (kept.keptStart == 0 || match.column - kept.keptStart >= kDisplayContext)
+        && (!kept.cutAfter || std::size_t{match.column} + match.length + kDisplayContext <= keptEnd);
 }
 
 void TResultList::Append(const TResultList& other)
@@ -102,29 +147,51 @@ void TResultList::Append(const TResultList& other)
         return;
     }
     m_entries.reserve(m_entries.size() + other.m_entries.size());
+    const TEntry* previous = nullptr;
     for (const TEntry& entry : other.m_entries) {
-        AppendEntry(other.m_sources[entry.source], entry);
+        const TSource& source = other.m_sources[entry.source];
+        TEntry copy = entry;
+        copy.source = SourceIndex(source.fileName, source.documentKey);
+        if (entry.match) {
+            const bool shared = previous != nullptr && previous->match && previous->bytes == entry.bytes
+                && previous->source == entry.source && previous->line == entry.line;
+            AddMatch(copy, KeptOf(entry.bytes, entry.textSize, entry.keptStart, entry.cutAfter), shared);
+        } else {
+            copy.bytes = Store({entry.bytes, entry.textSize + entry.recordSize}, {});
+            m_entries.push_back(copy);
+        }
+        previous = &entry;
     }
 }
 
 void TResultList::Clear()
 {
     // Releases the memory too: a page may have held a very long list.
-    *this = TResultList();
+    *this = TResultList(m_keptBudget);
 }
 
-void TResultList::AppendLine(std::string& out, const TEntry& entry) const
+void TResultList::AppendLine(std::string& out, const TEntry& entry, TLineForm form) const
 {
-    if (entry.match) {
-        AppendFindResultHead(out, m_sources[entry.source].fileName, entry.line, entry.column);
+    if (!entry.match) {
+        out.append(entry.bytes, entry.textSize);
+        return;
     }
-    out.append(Text(entry));
+    AppendFindResultHead(out, m_sources[entry.source].fileName, entry.line, entry.column);
+    AppendMarkedLine(
+        out, KeptOf(entry.bytes, entry.textSize, entry.keptStart, entry.cutAfter), entry.column, entry.length, form);
 }
 
 std::string TResultList::Line(std::size_t index) const
 {
     std::string out;
-    AppendLine(out, m_entries[index]);
+    AppendLine(out, m_entries[index], TLineForm::Whole);
+    return out;
+}
+
+std::string TResultList::Excerpt(std::size_t index) const
+{
+    std::string out;
+    AppendLine(out, m_entries[index], TLineForm::Excerpt);
     return out;
 }
 
@@ -147,7 +214,7 @@ std::string TResultList::PlainText(std::string_view lineBreak) const
             out.append(lineBreak);
         }
         line.clear();
-        AppendLine(line, m_entries[i]);
+        AppendLine(line, m_entries[i], TLineForm::Whole);
         AppendStripped(out, line);
     }
     return out;

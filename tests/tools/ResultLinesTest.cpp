@@ -19,12 +19,46 @@ TEST(ResultLines, DisplayLineAndRecordOfAMatch)
 TEST(ResultLines, HugeLineShowsBoundedContext)
 {
     const std::string line = std::string(1'000'000, 'a') + "NEEDLE" + std::string(1'000'000, 'z');
-    const std::string shown = FindResultLine("min.js", 0, 1'000'000, 6, line);
+    const std::string shown = FindResultExcerpt("min.js", 0, 1'000'000, 6, line);
     EXPECT_EQ(shown,
         "min.js(1:1000001): ..." + std::string(kDisplayContext, 'a') + "[(+b)]NEEDLE[(-b)]"
             + std::string(kDisplayContext, 'z') + "...");
-    const std::string longMatch = FindResultLine("f", 0, 0, line.size(), line);
+    const std::string longMatch = FindResultExcerpt("f", 0, 0, line.size(), line);
     EXPECT_EQ(longMatch, "f(1:1): [(+b)]" + std::string(kDisplayMatchLimit, 'a') + "...[(-b)]");
+}
+
+// Copies take the display line: the whole line up to the bound, and around the
+// match beyond it with each cut marked.
+TEST(ResultLines, LongLinesAreKeptWholeUpToTheBound)
+{
+    struct Case {
+        const char* name;
+        std::size_t before, after; // bytes around a 6-byte match
+        std::size_t keptBefore, keptAfter; // of them in the display line
+    };
+    const std::size_t half = (kMaxKeptLine - 6) / 2;
+    const Case cases[] = {
+        {"50 KB line, match in the middle", 25'000, 25'000, 25'000, 25'000},
+        {"line of exactly the bound", kMaxKeptLine - 106, 100, kMaxKeptLine - 106, 100},
+        {"100 KB line, match in the middle", 50'000, 50'000, half, kMaxKeptLine - 6 - half},
+        {"100 KB line, match at the start", 0, 100'000, 0, kMaxKeptLine - 6},
+        {"100 KB line, match at the end", 100'000, 0, kMaxKeptLine - 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = std::string(c.before, 'a') + "NEEDLE" + std::string(c.after, 'z');
+        const std::string cutBefore = c.keptBefore < c.before ? "..." : "";
+        const std::string cutAfter = c.keptAfter < c.after ? "..." : "";
+        const std::string expected = "f(1:" + std::to_string(c.before + 1) + "): " + cutBefore
+            + std::string(c.keptBefore, 'a') + "[(+b)]NEEDLE[(-b)]" + std::string(c.keptAfter, 'z') + cutAfter;
+        EXPECT_EQ(FindResultLine("f", 0, c.before, 6, line), expected);
+    }
+    // A match longer than the bound is kept from its start, after the context
+    // the list draws before it, and marked where it is cut.
+    const std::string line = std::string(1000, 'a') + std::string(100'000, 'M') + "tail";
+    EXPECT_EQ(FindResultLine("f", 0, 1000, 100'000, line),
+        "f(1:1001): ..." + std::string(kDisplayContext, 'a') + "[(+b)]"
+            + std::string(kMaxKeptLine - kDisplayContext, 'M') + "...[(-b)]");
 }
 
 TEST(ResultLines, ParsesNavigationRecords)

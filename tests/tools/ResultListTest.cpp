@@ -53,6 +53,7 @@ void ExpectLines(const TResultList& list, const std::vector<Match>& matches)
         SCOPED_TRACE(i);
         const std::string line = FindResultLine(m.file, m.line, m.column, m.length, m.text);
         ASSERT_EQ(list.Line(i), line);
+        ASSERT_EQ(list.Excerpt(i), FindResultExcerpt(m.file, m.line, m.column, m.length, m.text));
         const TNavigationRecord record = list.Record(i);
         EXPECT_EQ(record.text, NavigationRecordText(m.column, m.line, m.file));
         EXPECT_EQ(record.documentKey, m.key);
@@ -119,6 +120,73 @@ TEST(ResultList, OtherLinesKeepTheirTextRecordAndDocument)
     list.Append("after clear");
     EXPECT_EQ(list.Line(0), "after clear");
     EXPECT_EQ(copy.Line(0), "gcc: error\r\nsecond row");
+}
+
+std::size_t Count(std::string_view text, std::string_view part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(ResultList, MatchesInOneLineKeepItWholeOnce)
+{
+    // A 50 KB line with three matches, then the same line number of another file.
+    const std::size_t at[] = {100, 25'000, 49'000};
+    std::string line = std::string(50'000, 'x');
+    for (std::size_t column : at) {
+        line.replace(column, 6, "NEEDLE");
+    }
+    TResultList list;
+    for (std::size_t column : at) {
+        list.AppendMatch("min.js", 0, 0, column, 6, line);
+    }
+    list.AppendMatch("other.js", 0, 0, 0, 1, line);
+    EXPECT_EQ(list.KeptBytes(), 2 * line.size()) << "one copy of the line per file";
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string whole = list.Line(i);
+        EXPECT_EQ(StripMarkers(whole), "min.js(1:" + std::to_string(at[i] + 1) + "): " + line);
+        EXPECT_EQ(Count(whole, "..."), 0u);
+        EXPECT_LT(list.Excerpt(i).size(), 1000u) << "the list draws only the context";
+    }
+    TResultList copy;
+    copy.Append(list);
+    EXPECT_EQ(copy.KeptBytes(), list.KeptBytes()) << "copying keeps the sharing";
+    EXPECT_EQ(copy.PlainText("\n"), list.PlainText("\n"));
+}
+
+TEST(ResultList, KeptTextStaysWithinTheBudget)
+{
+    // Lines of a minified tree: each 100 KB with one match in the middle.
+    const std::string line = std::string(50'000, 'a') + "NEEDLE" + std::string(50'000, 'z');
+    constexpr std::size_t kBudget = 4 * kMaxKeptLine;
+    TResultList direct(kBudget);
+    TResultList viaBatches(kBudget); // as the result page gets them
+    TResultList batch;
+    for (std::size_t i = 0; i < 40; ++i) {
+        direct.AppendMatch("f" + std::to_string(i), 0, 0, 50'000, 6, line);
+        batch.AppendMatch("f" + std::to_string(i), 0, 0, 50'000, 6, line);
+        if (i % 3 == 2) {
+            viaBatches.Append(batch);
+            batch.Clear();
+        }
+    }
+    viaBatches.Append(batch);
+    for (const TResultList* list : {&direct, &viaBatches}) {
+        EXPECT_LE(list->KeptBytes(), kBudget + 40 * (2 * kDisplayContext + kDisplayMatchLimit));
+        EXPECT_EQ(list->Line(0), FindResultLine("f0", 0, 50'000, 6, line)) << "within the budget: the bounded line";
+        for (std::size_t i = 0; i < list->Count(); ++i) {
+            SCOPED_TRACE(i);
+            // Past it: still the match with its context, marked as cut, and
+            // drawn as before.
+            EXPECT_EQ(list->Excerpt(i), FindResultExcerpt("f" + std::to_string(i), 0, 50'000, 6, line));
+            EXPECT_NE(list->Line(i).find("a[(+b)]NEEDLE[(-b)]z"), std::string::npos);
+        }
+        EXPECT_TRUE(list->Line(39).ends_with("z..."));
+    }
 }
 
 } // namespace

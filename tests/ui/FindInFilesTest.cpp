@@ -337,6 +337,29 @@ TEST_F(FindInFilesTest, ResultCommandsWorkFromThePopupAndAToolbarButton)
     }
 }
 
+// Copies hold whole lines up to the bound, though the list draws only the
+// context around each match.
+TEST_F(FindInFilesTest, CopiesTakeLongLinesWhole)
+{
+    TTempDir dir;
+    const std::string fifty = std::string(25'000, 'x') + "needle" + std::string(25'000, 'x');
+    const std::string hundred = std::string(50'000, 'y') + "needle" + std::string(50'000, 'z');
+    dir.Write("min.js", fifty + "\n" + hundred + "\n");
+    ASSERT_TRUE(m_find->Run(InDirectory(dir.Path(), "needle")));
+    ASSERT_EQ(Page().List().Count(), 2u);
+    QApplication::processEvents(); // the update pass enables the command
+    m_main->CommandActions().Action("EditCopyContent")->trigger();
+    const std::string file = dir.Path().string() + "/min.js";
+    const std::size_t before = (kMaxKeptLine - 6) / 2;
+    const std::string expected = file + "(1:25001): " + fifty + "\r\n" + file + "(2:50001): ..."
+        + std::string(before, 'y') + "needle" + std::string(kMaxKeptLine - 6 - before, 'z') + "...";
+    const std::string copied = m_clipboard.GetText().value_or("");
+    EXPECT_TRUE(copied == expected) << "copied " << copied.size() << " bytes, expected " << expected.size();
+    const QString shown = Page().model()->data(Page().model()->index(0, 0), Qt::DisplayRole).toString();
+    EXPECT_LT(shown.size(), 1000);
+    EXPECT_TRUE(shown.contains(QStringLiteral("needle")));
+}
+
 TEST_F(FindInFilesTest, DoubleClickAfterTheDocumentClosedOrTheFileShrankLandsSafely)
 {
     TTempDir dir;

@@ -17,7 +17,7 @@ std::vector<TDisplayRow> Rows(const QModelIndex& index)
     if (model == nullptr || index.row() < 0 || static_cast<std::size_t>(index.row()) >= model->List().Count()) {
         return {};
     }
-    return LayoutDisplayLine(model->List().Line(static_cast<std::size_t>(index.row())));
+    return LayoutDisplayLine(model->List().Excerpt(static_cast<std::size_t>(index.row())));
 }
 
 } // namespace
@@ -33,7 +33,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        return FromSystemText(StripMarkers(m_list.Line(static_cast<std::size_t>(index.row()))));
+        return FromSystemText(StripMarkers(m_list.Excerpt(static_cast<std::size_t>(index.row()))));
     }
     return {};
 }

@@ -11,8 +11,8 @@
 
 namespace quillet {
 
-// A result list as a Qt model: one row per display line, the text without
-// markers as its display and tooltip data. Rows are added in batches.
+// A result list as a Qt model: one row per display line, the excerpt the list
+// draws without markers as its display and tooltip data. Rows are added in batches.
 class TResultModel : public QAbstractListModel {
     Q_OBJECT
 public:
