@@ -8,6 +8,7 @@
 #include "app/ui/FindInFilesBindings.h"
 #include "app/ui/MainToolbars.h"
 #include "app/ui/QuilletMainForm.h"
+#include "app/ui/SelectCodePageForm.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
 #include "platform/fake/FakeClipboard.h"
@@ -358,6 +359,40 @@ TEST_F(FindInFilesTest, CopiesTakeLongLinesWhole)
     const QString shown = Page().model()->data(Page().model()->index(0, 0), Qt::DisplayRole).toString();
     EXPECT_LT(shown.size(), 1000);
     EXPECT_TRUE(shown.contains(QStringLiteral("needle")));
+}
+
+// A document names its charset alike whichever way it was opened or created.
+TEST_F(FindInFilesTest, EveryRouteNamesTheSystemCharsetAlike)
+{
+    const QString expected = QLatin1Char(' ') + CodePageName(SystemCodePageEntry());
+    ASSERT_NE(SystemCodePageEntry(), 0);
+    const auto shown = [this] {
+        return m_main->StatusText(TQuilletMainForm::kPanelCodePage);
+    };
+    TTempDir dir;
+    const fs::path file = dir.Write("a.txt", "needle\n");
+    // As the open dialog offers it, and as a recent entry or a project may
+    // carry it: the list entry of the system charset, and "without conversion".
+    for (int index : {SystemCodePageEntry(), 0}) {
+        SCOPED_TRACE(index);
+        TOpenRequest request;
+        request.fileName = file.string();
+        request.codePageIndex = index;
+        ASSERT_TRUE(m_manager->CreateMDIChild(request));
+        EXPECT_EQ(shown(), expected);
+        m_manager->ActiveForm()->close();
+        QApplication::processEvents();
+    }
+    // A double-click on a result.
+    ASSERT_TRUE(m_find->Run(InDirectory(dir.Path(), "needle")));
+    DoubleClick(0);
+    ASSERT_NE(m_manager->ActiveForm(), nullptr);
+    EXPECT_EQ(m_manager->ActiveForm()->FileName(), file);
+    EXPECT_EQ(shown(), expected);
+    // A new document.
+    m_manager->New();
+    ASSERT_TRUE(m_manager->ActiveForm()->FileName().empty());
+    EXPECT_EQ(shown(), expected);
 }
 
 TEST_F(FindInFilesTest, DoubleClickAfterTheDocumentClosedOrTheFileShrankLandsSafely)

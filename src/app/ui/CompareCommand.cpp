@@ -45,7 +45,7 @@ void BindCompareCommand(TQuilletMainForm& form, TDocumentManager& documents, con
             documents.New();
             TChildForm* document = documents.ActiveForm();
             if (document != nullptr) {
-                document->SetCodePage(codePageIndex, CodePageName(codePageIndex));
+                document->SetCodePage(codePageIndex, CharsetName(codePageIndex));
             }
             return document;
         };

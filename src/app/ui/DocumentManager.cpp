@@ -228,7 +228,7 @@ void TDocumentManager::ShowStatus(TChildForm* form)
 
 void TDocumentManager::ApplyCodePage(TChildForm& form, int index)
 {
-    form.SetCodePage(index, CodePageName(index));
+    form.SetCodePage(index, CharsetName(index));
 }
 
 // ---- opening -----------------------------------------------------------------------

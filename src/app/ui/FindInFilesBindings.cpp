@@ -6,6 +6,7 @@
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/QuilletMainForm.h"
+#include "core/CodePages.h"
 #include "hex/HexText.h"
 #include "text/ui/ChildForm.h"
 #include "tools/ui/FindInFiles.h"
@@ -73,6 +74,8 @@ TFindInFilesParts BindFindInFiles(TQuilletMainForm& form, TDocumentManager& docu
     host.openFile = [&form](const std::string& fileName) -> TChildForm* {
         TOpenRequest request;
         request.fileName = fileName;
+        // The charset every plain open starts from, as the open dialog does.
+        request.codePageIndex = GetDefaultCP();
         if (!form.DocumentOpener().CreateMDIChild(request)) {
             return nullptr;
         }

@@ -17,6 +17,12 @@ QString CodePageName(int index)
     return FromUtf8(GetCodePageStr(index));
 }
 
+QString CharsetName(int index)
+{
+    const int entry = index > 0 && index < kCodePageCount ? index : SystemCodePageEntry();
+    return CodePageName(entry);
+}
+
 void FillCodePageList(QComboBox& list)
 {
     list.clear();

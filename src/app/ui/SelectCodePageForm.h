@@ -12,6 +12,11 @@ namespace quillet {
 // Display name of a code page list entry; entry 0 is the translated
 // "without conversion" text.
 QString CodePageName(int index);
+// Name of the charset a document's list entry stands for, as the status bar
+// shows it. Entry 0 means the system code page and takes the name of that
+// charset's own entry, so a charset has one name whichever way the document
+// was opened or created.
+QString CharsetName(int index);
 // Fills a drop-down list with the 33 entries of the code page list.
 void FillCodePageList(QComboBox& list);
 // The last list entry whose charset is the system code page (the entry the
