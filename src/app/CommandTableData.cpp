@@ -230,7 +230,7 @@ constexpr TCommandInfo kCommands[] = {
         "",
         0},
     {"SyntaxNone", "None (Plain Text)", "", "", "", "", kCommandCheckable},
-    {"ViewToDoList", "&To-Do List...", "Ctrl+T", "To-Do List|Show To-Do items list", "", "", kCommandCheckable},
+    {"ViewToDoList", "&To-Do List...", "Ctrl+T", "To-Do List|Show To-Do items list", "", "", 0},
     {"ToolsUserAction1", "", "F8", "", "tools-user-action", "system-run", kCommandHiddenUntilBound},
     {"ToolsUserAction2", "", "Ctrl+F8", "", "tools-user-action", "system-run", kCommandHiddenUntilBound},
     {"ToolsUserAction3", "", "F9", "", "tools-user-action", "system-run", kCommandHiddenUntilBound},

@@ -109,7 +109,7 @@ inline constexpr int kMaxTabStop = 1000;
 inline constexpr int kMaxTabSize = 100;
 inline constexpr int kMaxMarginPosition = 1000;
 inline constexpr int kMaxGutterWidth = 500;
-inline constexpr int kMinFontSize = 1;
+inline constexpr int kMinFontSize = 0; // 0: the desktop's default size
 inline constexpr int kMaxFontSize = 200;
 
 // A decimal integer with an optional sign and surrounding blanks.

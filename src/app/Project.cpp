@@ -81,18 +81,12 @@ std::string RelativeProjectName(std::string_view name, const fs::path& folder)
         return std::string(name);
     }
     const fs::path relative = fs::path(name).lexically_normal().lexically_relative(folder.lexically_normal());
+    // Every member is stored relative, however far up it lies, so a tree moved
+    // as a whole keeps working; only a name with no relative form stays absolute.
     if (relative.empty() || relative == ".") {
         return std::string(name);
     }
-    int ups = 0;
-    for (const fs::path& part : relative) {
-        if (part != "..") {
-            break;
-        }
-        ++ups;
-    }
-    // Deeper climbs break when the project folder moves: keep them absolute.
-    return ups <= 1 ? relative.generic_string() : std::string(name);
+    return relative.generic_string();
 }
 
 bool IsValidProjectName(std::string_view name)

@@ -98,9 +98,9 @@ private:
 // is joined to the folder and cleaned ("." dropped, ".." removes the segment
 // before it, never going above the root).
 std::string AbsoluteProjectName(std::string_view stored, const std::filesystem::path& folder);
-// The name as stored for a project in `folder`: relative when the file lies in
-// the folder or in a sibling of it (at most one ".."), else the absolute name.
-// Names that are not absolute are returned as they are.
+// The name as stored for a project in `folder`: relative to the folder, with as
+// many ".." as needed ("../../x/y.cpp"). Names that are not absolute, and a
+// folder that is not absolute, leave the name as it is.
 std::string RelativeProjectName(std::string_view name, const std::filesystem::path& folder);
 
 // A new project's name is valid when it is not empty and holds none of

@@ -39,7 +39,7 @@ std::string_view TextStyleName(int index);
 // The editor font kept with the styles.
 struct TEditorFont {
     std::string Name = "Courier New";
-    int Size = 10; // points
+    int Size = 10; // points; 0 is the desktop's default size
     int Charset = 1;
     bool operator==(const TEditorFont&) const = default;
 };

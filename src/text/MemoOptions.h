@@ -113,7 +113,7 @@ struct TMemoViewSettings {
     // "Color Scheme"
     int fontCharset = 1;
     std::string fontName = "Courier New";
-    int fontSize = 10;
+    int fontSize = 10; // points; 0 is the desktop's default size
 };
 
 // The view options that follow from the settings, starting from `base` (the

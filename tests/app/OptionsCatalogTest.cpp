@@ -155,13 +155,21 @@ TEST(OptionsCatalog, ValidationTable)
             "MustBeLess",
             "500",
             "20"},
-        {"font size 0",
+        {"font size 0 (the desktop's size)",
             [](TOptionsInput& i) {
                 i.fontSize = "0";
             },
+            std::nullopt,
+            "",
+            "",
+            ""},
+        {"font size -1",
+            [](TOptionsInput& i) {
+                i.fontSize = "-1";
+            },
             TOptionsField::FontSize,
             "NotInteger",
-            "0",
+            "-1",
             "10"},
         {"font size 201",
             [](TOptionsInput& i) {

@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TTempDir;
 
-TEST(Project, NamesOnDiskAreRelativeOnlyInsideTheFolderOrASibling)
+TEST(Project, NamesOnDiskAreRelativeToTheProjectFolder)
 {
     struct Case {
         const char* name;
@@ -23,7 +23,8 @@ TEST(Project, NamesOnDiskAreRelativeOnlyInsideTheFolderOrASibling)
         {"in the folder itself", "/home/u/p/a.c", "a.c"},
         {"in a sibling folder", "/home/u/lib/y.h", "../lib/y.h"},
         {"in the parent folder", "/home/u/z.txt", "../z.txt"},
-        {"far away stays absolute", "/usr/include/x.h", "/usr/include/x.h"},
+        {"two folders up", "/home/x/y.cpp", "../../x/y.cpp"},
+        {"up to the root and down again", "/usr/include/x.h", "../../../usr/include/x.h"},
         {"an untitled name stays as it is", "Untitled1", "Untitled1"},
     };
     for (const Case& c : cases) {
@@ -59,7 +60,7 @@ TEST(Project, StoredNamesOfOtherSystemsResolveCleanly)
 }
 
 // A project saved, its folder copied elsewhere and opened there finds every
-// member in the new place; a file far outside keeps its absolute name.
+// member in the new place.
 TEST(Project, SavedTreeCopiedElsewhereResolvesEveryMember)
 {
     TTempDir temp;
@@ -77,7 +78,7 @@ TEST(Project, SavedTreeCopiedElsewhereResolvesEveryMember)
     const std::string text = TTempDir::Read(from / "a.qpr");
     EXPECT_NE(text.find("Name=src/x.c"), std::string::npos) << text;
     EXPECT_NE(text.find("Name=../lib/y.h"), std::string::npos) << text;
-    EXPECT_NE(text.find("Name=/usr/include/stdio.h"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Name=/"), std::string::npos) << "no member is stored absolute\n" << text;
     EXPECT_EQ(project.Name(1), (from / "src" / "x.c").string()) << "names stay absolute in memory";
 
     const fs::path to = temp.Path() / "moved" / "p";
@@ -98,6 +99,49 @@ TEST(Project, SavedTreeCopiedElsewhereResolvesEveryMember)
     EXPECT_FALSE(moved->IsModified());
     EXPECT_EQ(moved->GetProjectIndex((to / "data.bin").string()), 4);
     EXPECT_EQ(moved->GetProjectIndex((to / "Data.bin").string()), -1) << "names compare exactly";
+}
+
+// Members two and three folders above the project are stored with ".." and
+// found again after the whole tree moved to another place and depth; names
+// stored absolute by earlier versions are still read.
+TEST(Project, MembersFarAboveTheProjectMoveWithTheTree)
+{
+    TTempDir temp;
+    const fs::path tree = temp.Path() / "tree";
+    const fs::path folder = tree / "one" / "two" / "proj";
+    fs::create_directories(folder);
+    temp.Write("tree/one/x/y.cpp", "int y;\n");
+    temp.Write("tree/z.h", "#pragma once\n");
+    TProject project = TProject::New("far");
+    project.Add((tree / "one" / "x" / "y.cpp").string(), true, kProjectText, "utf-8");
+    project.Add((tree / "z.h").string(), false, kProjectText, "");
+    ASSERT_TRUE(project.SaveTo(folder / "far.qpr"));
+    const std::string text = TTempDir::Read(folder / "far.qpr");
+    EXPECT_NE(text.find("Name=../../x/y.cpp"), std::string::npos) << text;
+    EXPECT_NE(text.find("Name=../../../z.h"), std::string::npos) << text;
+
+    const fs::path moved = temp.Path() / "elsewhere" / "deeper" / "tree";
+    fs::create_directories(moved.parent_path());
+    fs::rename(tree, moved);
+    const fs::path movedFolder = moved / "one" / "two" / "proj";
+    const std::optional<TProject> reopened = TProject::Load(movedFolder / "far.qpr");
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->Count(), 2);
+    EXPECT_EQ(reopened->Name(1), (moved / "one" / "x" / "y.cpp").string());
+    EXPECT_EQ(reopened->Name(2), (moved / "z.h").string());
+    EXPECT_TRUE(fs::is_regular_file(reopened->Name(1)));
+    EXPECT_TRUE(fs::is_regular_file(reopened->Name(2)));
+
+    // An entry an earlier version stored absolute reads as it is and is
+    // written relative at the next save.
+    temp.Write((movedFolder / "old.qpr").string(),
+        "[General]\nSignature=Quillet project file\nFilesCount=1\n[File1]\nName=" + (moved / "z.h").string()
+            + "\nOpen=0\nType=0\n");
+    std::optional<TProject> old = TProject::Load(movedFolder / "old.qpr");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->Name(1), (moved / "z.h").string());
+    ASSERT_TRUE(old->SaveTo(movedFolder / "old.qpr"));
+    EXPECT_NE(TTempDir::Read(movedFolder / "old.qpr").find("Name=../../../z.h"), std::string::npos);
 }
 
 TEST(Project, ForeignAndDamagedFilesOpenWhatTheyCan)

@@ -50,12 +50,16 @@ TEST(TextStylesSettings, DefaultsRoundTripAndBadValues)
     EXPECT_EQ(again.fontName, "DejaVu Sans Mono");
     EXPECT_EQ(again.fontSize, 12);
 
-    store.WriteString("Display", "LineHighlightStyle", "99");
     store.WriteString("Color Scheme", "FontSize", "0");
+    ReadTextStylesViewSettings(store, again);
+    EXPECT_EQ(again.fontSize, 0) << "0 stands for the desktop's default size";
+
+    store.WriteString("Display", "LineHighlightStyle", "99");
+    store.WriteString("Color Scheme", "FontSize", "-3");
     store.WriteString("Color Scheme", "FontName", "");
     ReadTextStylesViewSettings(store, again);
     EXPECT_LE(again.lineHighlightStyle, 6);
-    EXPECT_EQ(again.fontSize, 1);
+    EXPECT_EQ(again.fontSize, 0);
     EXPECT_EQ(again.fontName, "Courier New");
 }
 

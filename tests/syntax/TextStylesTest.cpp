@@ -156,7 +156,7 @@ TEST(TextStyles, MissingOrBadKeysGiveDefaults)
     read.ReadSettings(store);
     EXPECT_EQ(read.Items(), TTextStyles().Items());
     EXPECT_EQ(read.EditorFont().Name, "Courier New");
-    EXPECT_GE(read.EditorFont().Size, 1);
+    EXPECT_EQ(read.EditorFont().Size, 0) << "below the range: the desktop's default size";
     EXPECT_EQ(read.Preset(), 3);
 }
 

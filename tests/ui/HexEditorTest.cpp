@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace quillet {
 namespace {
@@ -232,6 +234,15 @@ TEST_F(HexEditorTest, GoToOffsetInEachBaseWithItsMessages)
             EXPECT_EQ(prompt.errors[0], c.message);
             EXPECT_TRUE(form.isVisible());
         }
+    }
+    // The label names the base in the dialog's own words, with nothing added.
+    const std::pair<TOffsetDisplay, QString> labels[] = {
+        {odHex, "Adress (Hex)"}, {odOctal, "Adress (Octal)"}, {odDec, "Adress (Dec)"}, {odNone, "Adress (Dec)"}};
+    for (const auto& [display, label] : labels) {
+        TGotoOffsetForm form(display);
+        auto* shown = form.findChild<QLabel*>(QStringLiteral("OffsetLabel"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), label);
     }
 }
 

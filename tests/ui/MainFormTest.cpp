@@ -2,6 +2,7 @@
 #include "app/ShellSeams.h"
 #include "app/ui/CommandActions.h"
 #include "app/ui/DocumentWindow.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/QuilletMainForm.h"
 #include "app/ui/StatusPanel.h"
 #include "core/Translations.h"
@@ -16,11 +17,15 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -333,6 +338,106 @@ TEST(MainForm, HelpPageUsesOnlyTheFileNamePartOfTheLanguage)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TQuilletMainForm::HelpPage(c.language, c.folders), c.page);
     }
+}
+
+// Points $XDG_DATA_HOME at a folder for the life of the object.
+class TDataHomeGuard {
+public:
+    explicit TDataHomeGuard(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) {
+            m_old = old;
+        }
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~TDataHomeGuard()
+    {
+        if (m_old) {
+            setenv("XDG_DATA_HOME", m_old->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// Clicks the link whose text is `text` in a help window's page.
+void ClickLink(QTextBrowser& browser, const QString& text)
+{
+    const QTextCursor found = browser.document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor inside = found;
+    inside.setPosition(found.selectionStart() + 1);
+    const QPoint at = browser.cursorRect(inside).center();
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, at);
+}
+
+// Without a desktop program for HTML pages, Help Topics shows the page in a
+// window of our own that follows the help's own links and hands every other
+// link to the desktop.
+TEST(MainForm, HelpOpensInItsOwnWindowWhenTheDesktopCannot)
+{
+    test::TTempDir data;
+    const auto index = data.Write("Norvane/Quillet/Docs/index.html",
+        "<html><head><title>Help Index</title></head><body><p>Welcome page</p>"
+        "<p><a href=\"second.html\">Second</a> <a href=\"https://example.org/\">Web</a> "
+        "<a href=\"../../../outside.html\">Outside</a></p></body></html>");
+    const auto second = data.Write("Norvane/Quillet/Docs/second.html", "<html><body><p>Second page</p></body></html>");
+    data.Write("outside.html", "<html><body>not help</body></html>");
+    TDataHomeGuard dataHome(data.Path());
+
+    TQuilletMainForm form;
+    std::vector<QUrl> handed;
+    form.SetUrlOpener([&](const QUrl& url) {
+        handed.push_back(url);
+        return false;
+    });
+    form.UpdateCommands();
+    form.CommandActions().Action("HelpHelpTopics")->trigger();
+    const QUrl home = QUrl::fromLocalFile(QString::fromStdString(index.string()));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], home);
+    auto* help = form.findChild<THelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTextBrowser& browser = help->Browser();
+    EXPECT_EQ(browser.source(), home);
+    EXPECT_TRUE(browser.toPlainText().contains("Welcome page"));
+    EXPECT_EQ(help->windowTitle(), "Help Index");
+
+    // A page of the help opens in the window; Back and Home return.
+    ClickLink(browser, "Second");
+    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(QString::fromStdString(second.string())));
+    EXPECT_TRUE(browser.toPlainText().contains("Second page"));
+    auto* back = help->findChild<QAction*>("HelpBack");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(browser.source(), home);
+    help->findChild<QAction*>("HelpForward")->trigger();
+    help->findChild<QAction*>("HelpHome")->trigger();
+    EXPECT_EQ(browser.source(), home);
+
+    // A web link and a page outside the help folder go to the desktop.
+    ClickLink(browser, "Web");
+    ClickLink(browser, "Outside");
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[1], QUrl("https://example.org/"));
+    EXPECT_EQ(handed[2], QUrl::fromLocalFile(QString::fromStdString((data.Path() / "outside.html").string())));
+    EXPECT_EQ(browser.source(), home);
+
+    // While the desktop opens help, no window of our own is made.
+    TQuilletMainForm other;
+    other.SetUrlOpener([&](const QUrl& url) {
+        handed.push_back(url);
+        return true;
+    });
+    other.UpdateCommands();
+    other.CommandActions().Action("HelpHelpTopics")->trigger();
+    EXPECT_EQ(handed.size(), 4u);
+    EXPECT_EQ(other.findChild<THelpWindow*>(), nullptr);
 }
 
 TEST(MainForm, WindowCommandsArrangeAndWalkTheDocuments)

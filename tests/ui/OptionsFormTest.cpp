@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -288,14 +289,21 @@ TEST_F(OptionsFormTest, OkAppliesToEveryOpenDocument)
     form.ShowPage(TOptionsPage::HexEditor);
     auto* hex = static_cast<TOptionsCatalogPage*>(form.Page(TOptionsPage::HexEditor));
     qobject_cast<QComboBox*>(hex->Control("OffsetDisplay"))->setCurrentIndex(2);
+    form.ShowPage(TOptionsPage::ColorsAndFont);
+    // Font size 0 is accepted and stored; the views draw the desktop's size.
+    Find<QLineEdit>(form.Page(TOptionsPage::ColorsAndFont), "FontSize")->setText("0");
     form.ShowPage(TOptionsPage::Environment);
     auto* env = static_cast<TOptionsCatalogPage*>(form.Page(TOptionsPage::Environment));
     qobject_cast<QCheckBox*>(env->Control("UseESCtoExit"))->setChecked(true);
     form.OkButton()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(m_store->ReadString("Color Scheme", "FontSize", ""), "0");
+    const int desktopSize = QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSize();
 
     for (TChildForm* document : documents->Forms()) {
         EXPECT_EQ(document->Memo().MarginPos(), 66);
         EXPECT_EQ(document->Memo1().MarginPos(), 66);
+        EXPECT_EQ(document->Memo().EditorFont().pointSize(), desktopSize > 0 ? desktopSize : 10);
     }
     EXPECT_EQ(binary->calls, 1);
     EXPECT_EQ(binary->applied.offsetDisplay, 2);

@@ -20,8 +20,10 @@
 #include "tools/ui/ResultWindow.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -273,6 +275,35 @@ TEST_F(ProjectWindowTest, FailedSaveKeepsTheProjectModified)
     EXPECT_TRUE(m_projects->FileName().empty()) << "a failed Save As keeps the old name";
     EXPECT_FALSE(m_main->FormCloseQuery()) << "Cancel on the project question keeps the program open";
     EXPECT_TRUE(m_projects->IsOpen());
+}
+
+// The open and save dialogs of projects list the project filter once, with
+// its masks in parentheses only once.
+TEST_F(ProjectWindowTest, ProjectDialogsShowTheFilterOnce)
+{
+    m_projects->OnAskName = [] {
+        return std::optional<QString>(QStringLiteral("demo"));
+    };
+    m_main->Commands().Execute("ProjectNew");
+    QStringList filters;
+    auto cancelNextFileDialog = [&] {
+        filters.clear();
+        auto* poll = new QTimer(m_main.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&filters, poll] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                filters = dialog->nameFilters();
+                dialog->reject();
+                poll->deleteLater();
+            }
+        });
+        poll->start(10);
+    };
+    cancelNextFileDialog();
+    EXPECT_FALSE(m_projects->SaveAs());
+    EXPECT_EQ(filters, QStringList{"Quillet project files (*.qpr)"});
+    cancelNextFileDialog();
+    m_projects->OpenProjectDialog();
+    EXPECT_EQ(filters, QStringList{"Quillet project files (*.qpr)"});
 }
 
 TEST_F(ProjectWindowTest, FilesWithoutTheSignatureOpenAsText)

@@ -68,8 +68,8 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TMainToolbars& toolbars, TSetting
     m_toolbarList->setObjectName(QStringLiteral("CustToolbarList"));
     toolbarsLayout->addWidget(m_toolbarList, 1);
     auto* side = new QVBoxLayout;
-    m_new = NamedButton("CustNew", QStringLiteral("New..."), toolbarsPage);
-    m_rename = NamedButton("CustRename", QStringLiteral("Rename..."), toolbarsPage);
+    m_new = NamedButton("CustNew", QStringLiteral("New"), toolbarsPage);
+    m_rename = NamedButton("CustRename", QStringLiteral("Rename"), toolbarsPage);
     m_delete = NamedButton("CustDelete", QStringLiteral("Delete"), toolbarsPage);
     m_reset = NamedButton("CustReset", QStringLiteral("Reset"), toolbarsPage);
     for (QPushButton* button : {m_new, m_rename, m_delete, m_reset}) {

@@ -1,5 +1,6 @@
 #include "app/ui/OptionsUserActionsPage.h"
 
+#include "app/ui/OpenDialog.h"
 #include "app/ui/ShellUi.h"
 #include "core/SettingsStore.h"
 
@@ -187,16 +188,10 @@ void TOptionsUserActionsPage::ChooseProgram()
     if (OnChooseProgram) {
         chosen = OnChooseProgram(m_command->text());
     } else {
-        QString filter = Tr("ExeBatFilesAndAllFiles",
+        const QString filter = Tr("ExeBatFilesAndAllFiles",
             "Executable files (*.exe;*.com)|*.exe;*.com|Batch files (*.bat;*.cmd)|*.bat;*.cmd|All files (*.*)|*.*");
-        // "description|mask|..." pairs become the dialog's "description (masks)" lines.
-        const QStringList parts = filter.split(QLatin1Char('|'));
-        QStringList lines;
-        for (int i = 0; i + 1 < parts.size(); i += 2) {
-            lines << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
-                    + QStringLiteral(")");
-        }
-        chosen = QFileDialog::getOpenFileName(this, QString(), m_command->text(), lines.join(QStringLiteral(";;")));
+        chosen = QFileDialog::getOpenFileName(
+            this, QString(), m_command->text(), DialogNameFilters(ToUtf8(filter)).join(QStringLiteral(";;")));
     }
     if (!chosen.isEmpty()) {
         m_command->setText(chosen);

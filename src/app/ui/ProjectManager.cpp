@@ -40,18 +40,6 @@ QString ProjectFilter()
     return Tr("ProjectFiles", "Quillet project files (*.qpr)|*.qpr");
 }
 
-// "description|masks" as the file dialog writes it: "description (masks)".
-QString DialogFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString masks = parts[i + 1];
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], masks.replace(QLatin1Char(';'), QLatin1Char(' ')));
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 } // namespace
 
 TProjectManager::TProjectManager(TQuilletMainForm& form, TDocumentManager& documents, TRecentMenu* recent)
@@ -450,8 +438,10 @@ bool TProjectManager::SaveAs()
     if (OnSaveDialog) {
         chosen = OnSaveDialog(start);
     } else {
-        QFileDialog dialog(&m_form, FromUtf8(kAppTitle), start, DialogFilter(ProjectFilter()));
+        QFileDialog dialog(&m_form, FromUtf8(kAppTitle), start);
+        dialog.setObjectName(QStringLiteral("ProjectSaveDialog"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilters(DialogNameFilters(ToUtf8(ProjectFilter())));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("qpr"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {

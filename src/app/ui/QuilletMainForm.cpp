@@ -8,6 +8,7 @@
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/DocumentTabs.h"
 #include "app/ui/DocumentWindow.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/MainToolbars.h"
 #include "app/ui/ShellUi.h"
@@ -42,6 +43,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <utility>
 
 namespace quillet {
 
@@ -708,7 +710,35 @@ void TQuilletMainForm::ShowHelp()
         return;
     }
     // Handed to the desktop as a file URL: no shell sees the path.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(FromFileName(page.string())));
+    const QUrl url = QUrl::fromLocalFile(FromFileName(page.string()));
+    if (OpenUrl(url)) {
+        return;
+    }
+    // No program for HTML pages: show them in a window of our own.
+    if (m_helpWindow == nullptr) {
+        // The page is Docs/index.html or Docs/<language>/index.html.
+        std::filesystem::path root = page.parent_path();
+        if (root.filename() != "Docs") {
+            root = root.parent_path();
+        }
+        m_helpWindow = new THelpWindow(this, root, [this](const QUrl& link) {
+            return OpenUrl(link);
+        });
+    }
+    m_helpWindow->ShowHome(url);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
+}
+
+void TQuilletMainForm::SetUrlOpener(TUrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
+}
+
+bool TQuilletMainForm::OpenUrl(const QUrl& url)
+{
+    return m_urlOpener ? m_urlOpener(url) : QDesktopServices::openUrl(url);
 }
 
 void TQuilletMainForm::ShowAbout()

@@ -35,6 +35,7 @@ class TMainToolbars;
 class IProjectSession;
 class TStatusPanel;
 class TDocumentTabs;
+class THelpWindow;
 class TTray;
 
 // The main window: a multiple-document frame with the menus, toolbars and the
@@ -82,6 +83,10 @@ public:
     // The system-wide hot key used while in the tray (not owned); nullptr
     // returns to the desktop's own service.
     void SetGlobalHotKey(IGlobalHotKey* hotKey);
+    // Hands a file or web address to the desktop; false when the desktop could
+    // not open it. An empty function returns to the desktop's own service.
+    using TUrlOpener = std::function<bool(const QUrl&)>;
+    void SetUrlOpener(TUrlOpener opener);
 
     // --- documents ---
     QMdiArea* MdiArea() const { return m_mdiArea; }
@@ -185,6 +190,7 @@ private:
     void SaveToolbarLayout();
     void FormDestroy();
     void ShowHelp();
+    bool OpenUrl(const QUrl& url);
     void ShowAbout();
     void RefreshWindowMenu();
     bool PerformStartupAction(TStartupAction action);
@@ -211,6 +217,8 @@ private:
     std::unique_ptr<IGlobalHotKey> m_desktopHotKey;
     TProjectOfDocument m_projectOf;
     std::function<QWidget*()> m_compareWindow;
+    TUrlOpener m_urlOpener;
+    THelpWindow* m_helpWindow = nullptr; // made the first time the desktop cannot show help
 
     std::unique_ptr<IDocumentOpener> m_unavailableOpener;
     IDocumentOpener* m_opener = nullptr;

@@ -5,6 +5,7 @@
 #include "core/Translations.h"
 #include "hex/HexDocument.h"
 #include "hex/ui/HexEditor.h"
+#include "syntax/ui/StyleQt.h"
 #include "text/ui/BusyCursor.h"
 #include "text/ui/MemoStyles.h"
 
@@ -218,7 +219,7 @@ void TBinaryForm::ApplySettings(const THexSettings& hex, const TBinaryViewSettin
     doc.SetCreateBackup(view.createBackup);
     QFont font(QString::fromStdString(view.fontName));
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(std::max(1, view.fontSize));
+    font.setPointSize(EditorPointSize(view.fontSize));
     m_editor->SetCellFont(font);
     ApplyColors();
     UpdateStatus();

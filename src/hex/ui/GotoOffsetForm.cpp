@@ -18,7 +18,7 @@ TOffsetDisplay EntryBase(TOffsetDisplay display)
 QString BaseLabel(TOffsetDisplay base)
 {
     const char* key = base == odHex ? "Hex" : base == odOctal ? "Octal" : "Dec";
-    return QString::fromStdString(LangFormat("OffsetLabel", "Adress (%s)", {LangStr(key, key)})) + QLatin1Char(':');
+    return QString::fromStdString(LangFormat("OffsetLabel", "Adress (%s)", {LangStr(key, key)}));
 }
 
 QString BaseDigits(TOffsetDisplay base)

@@ -1,6 +1,7 @@
 #include "syntax/ui/StyleQt.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ QFont StyleFont(const TFontSpec& from)
     if (!from.name.empty()) {
         font.setFamily(QString::fromStdString(from.name));
     }
-    font.setPointSize(std::clamp(from.size, 1, 400));
+    font.setPointSize(EditorPointSize(from.size));
     font.setBold(from.bold);
     font.setItalic(from.italic);
     font.setUnderline(from.underline);
@@ -56,9 +57,19 @@ QFont StyleFont(const TFontSpec& from)
 QFont EditorQFont(const TEditorFont& font)
 {
     QFont result(QString::fromStdString(font.Name));
-    result.setPointSize(std::clamp(font.Size, 1, 400));
+    result.setPointSize(EditorPointSize(font.Size));
     result.setStyleHint(QFont::Monospace);
     return result;
+}
+
+int EditorPointSize(int points)
+{
+    if (points != 0) {
+        return std::clamp(points, 1, 400);
+    }
+    // A desktop that sizes its fixed font in pixels reports no point size.
+    const int desktop = QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSize();
+    return desktop > 0 ? desktop : 10;
 }
 
 } // namespace quillet

@@ -15,5 +15,8 @@ QColor StyleColor(TColor color);
 QFont StyleFont(const TFontSpec& from);
 // The editor font of the styles as a monospaced QFont.
 QFont EditorQFont(const TEditorFont& font);
+// The point size to draw a stored font size with: 0 stands for the desktop's
+// default size of fixed-width text, other sizes are kept within 1 to 400.
+int EditorPointSize(int points);
 
 } // namespace quillet

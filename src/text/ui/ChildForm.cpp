@@ -2,6 +2,7 @@
 
 #include "core/AppTitle.h"
 #include "core/Translations.h"
+#include "syntax/ui/StyleQt.h"
 #include "text/ui/TarnMemo.h"
 
 #include <QCloseEvent>
@@ -207,7 +208,7 @@ void TChildForm::SetSyntaxName(const QString& name)
 void ApplyEditorSettings(TTarnMemo& view, const TMemoViewSettings& s)
 {
     QFont font(QString::fromStdString(s.fontName));
-    font.setPointSize(std::max(1, s.fontSize));
+    font.setPointSize(EditorPointSize(s.fontSize));
     font.setStyleHint(QFont::Monospace);
     view.SetOptions(ApplyViewSettings(view.Options(), s));
     view.SetWordWrap(s.wordWrap);
