@@ -215,6 +215,7 @@ private:
     void Repaint();
     void ResetDocumentState();
     void MoveHorizontal(bool right, bool shift);
+    void StepAfterTyping();
     void TypeHexDigit(int value);
     void TypeCharacter(std::uint8_t ch);
 

@@ -348,7 +348,7 @@ void THexDocument::TypeCharacter(std::uint8_t ch)
     } else {
         InsertBuffer(&ch, 1, a);
     }
-    MoveHorizontal(true, false);
+    StepAfterTyping();
 }
 
 void THexDocument::TypeHexDigit(int v)
@@ -365,7 +365,7 @@ void THexDocument::TypeHexDigit(int v)
             const std::uint8_t zero = 0;
             AppendBuffer(&zero, 1);
         } else {
-            MoveHorizontal(true, false);
+            StepAfterTyping();
         }
         return;
     }
@@ -377,7 +377,18 @@ void THexDocument::TypeHexDigit(int v)
     } else {
         InsertBuffer(&byte, 1, a);
     }
+    StepAfterTyping();
+}
+
+// Typing moves the cursor on without selecting, also while Shift is held for
+// an upper-case letter: the step must not take the byte just typed into a
+// selection that the next character would replace.
+void THexDocument::StepAfterTyping()
+{
+    const bool selecting = m_selecting;
+    m_selecting = false;
     MoveHorizontal(true, false);
+    m_selecting = selecting;
 }
 
 // ---- mouse and focus -----------------------------------------------------------------
