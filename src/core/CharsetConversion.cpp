@@ -124,6 +124,7 @@ public:
         return m_bytes.data() + m_size;
     }
     void Advance(std::size_t count) { m_size += count; }
+    std::size_t Size() const { return m_size; }
     void Push(char c)
     {
         *Need(1) = c;
@@ -159,6 +160,9 @@ public:
         const std::uint8_t b = c < 0x10000 ? m_reverse.bytes[c] : 0;
         if (b == 0) {
             lossy = true;
+            if (lostCount++ == 0) {
+                firstLost = m_out.Size();
+            }
             m_out.Push(kUnmappable);
         } else {
             m_out.Push(static_cast<char>(b));
@@ -171,6 +175,8 @@ public:
     }
     std::string Finish() { return m_out.Take(); }
     bool lossy = false;
+    std::size_t lostCount = 0;
+    std::size_t firstLost = std::string::npos;
 
 private:
     const TReverseTable& m_reverse;
@@ -725,6 +731,10 @@ template <class TEncoder> TConversion Run(std::string_view in, int fromCodePage,
     TConversion result;
     Decode(in, fromCodePage, enc, result.lossy);
     result.lossy = result.lossy || enc.lossy;
+    if constexpr (requires { enc.lostCount; }) {
+        result.lostCount = enc.lostCount;
+        result.firstLost = enc.firstLost;
+    }
     result.bytes = enc.Finish();
     return result;
 }
@@ -754,6 +764,13 @@ TConversion SingleByteToSingleByte(std::string_view in, int fromCodePage, int to
         anyLost |= lost[p[i]];
     }
     result.lossy = anyLost != 0;
+    if (result.lossy) {
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (lost[p[i]] != 0 && result.lostCount++ == 0) {
+                result.firstLost = i;
+            }
+        }
+    }
     return result;
 }
 

@@ -12,6 +12,10 @@ namespace quillet {
 struct TConversion {
     std::string bytes;
     bool lossy = false;
+    // Characters a single-byte target could not hold (each written as "_"),
+    // malformed input included, and the output offset of the first of them.
+    std::size_t lostCount = 0;
+    std::size_t firstLost = std::string::npos;
 };
 
 // Converts bytes between two charsets of the code page list (charset numbers

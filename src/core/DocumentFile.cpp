@@ -169,6 +169,24 @@ TOpenKind ChooseOpenKind(const TFileTypes& types, bool isNew, bool fileExists, b
     return TOpenKind::Text;
 }
 
+namespace {
+
+// The line (from 0) holding a byte offset: CR LF, LF and a lone CR end lines,
+// as the buffer splits them.
+std::size_t LineOfOffset(std::string_view text, std::size_t offset)
+{
+    std::size_t line = 0;
+    offset = std::min(offset, text.size());
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
 TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool detectByteOrderMark)
 {
     TDocumentLoad load;
@@ -200,6 +218,10 @@ TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool det
         TConversion conversion = ConvertCharset(read.bytes, used, systemCp);
         load.text = TFileBytes(std::move(conversion.bytes));
         load.lossy = conversion.lossy;
+        load.lostCount = conversion.lostCount;
+        if (conversion.firstLost != std::string::npos) {
+            load.firstLostLine = LineOfOffset(load.text.View(), conversion.firstLost);
+        }
         load.converted = true;
     } else {
         load.text = std::move(read.bytes); // the read buffer itself, not a copy

@@ -51,6 +51,8 @@ struct TDocumentLoad {
     int codePageIndex = 0; // the index asked for, or the one a byte-order mark chose
     bool converted = false; // false: text is the file's bytes, unchanged
     bool lossy = false; // characters were lost: open the document read-only
+    std::size_t lostCount = 0; // how many characters the text holds as "_" instead
+    std::size_t firstLostLine = 0; // the line (from 0) of the first of them
     bool readOnlyFile = false; // the user cannot write the file
 };
 

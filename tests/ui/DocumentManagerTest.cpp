@@ -255,6 +255,43 @@ TEST_F(DocumentManagerTest, LossyLoadOpensReadOnlyAndNamesTheFile)
     EXPECT_EQ(TTempDir::Read(file), bytes);
 }
 
+// A user cleared Read Only on such a document and Ctrl+S wrote the "_"
+// substitutes without a word: every save asks first, whatever the read-only state.
+TEST_F(DocumentManagerTest, SavingADocumentHoldingSubstitutesAsksFirst)
+{
+    const std::string bytes = "ok\n\xD0\x96uk \xD0\xBB\n";
+    const fs::path file = m_dir.Write("cyrillic.txt", bytes);
+    TChildForm* form = nullptr;
+    {
+        TBoxAnswerer boxes;
+        form = Open(file, 28);
+    }
+    ASSERT_NE(form, nullptr);
+    m_manager->ToggleReadOnly(*form);
+    ASSERT_FALSE(form->MemoSource().ReadOnly());
+    form->Memo().setFocus();
+    QTest::keyClicks(&form->Memo(), "x");
+    ASSERT_TRUE(form->MemoSource().Modified());
+    {
+        TBoxAnswerer boxes({QMessageBox::No});
+        EXPECT_FALSE(m_manager->Save(*form));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("2 characters of"))) << boxes.texts[0].toStdString();
+        EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("line 2"))) << boxes.texts[0].toStdString();
+        EXPECT_EQ(TTempDir::Read(file), bytes);
+    }
+    {
+        TBoxAnswerer boxes({QMessageBox::Yes});
+        EXPECT_TRUE(m_manager->Save(*form));
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(TTempDir::Read(file), "\xEF\xBB\xBFxok\n_uk _\n");
+    }
+    QTest::keyClicks(&form->Memo(), "y");
+    TBoxAnswerer boxes;
+    EXPECT_TRUE(m_manager->Save(*form)); // the file holds the substitutes now
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 // A right click in either view of a document shows the main window's
 // document pop-up.
 TEST_F(DocumentManagerTest, RightClickInAViewShowsTheDocumentPopup)

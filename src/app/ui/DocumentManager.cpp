@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QVariant>
 
+#include <algorithm>
 #include <system_error>
 
 namespace quillet {
@@ -30,6 +32,23 @@ namespace {
 // Marks a document opened read-only because its charset could not be held in
 // the system code page; a later load that loses nothing lifts it again.
 constexpr const char* kLossyProperty = "quilletLossyLoad";
+// How many characters the load replaced with "_" and the line of the first;
+// kept whatever the read-only state, until a save the user agreed to or a
+// load that loses nothing.
+constexpr const char* kLostCountProperty = "quilletLostCount";
+constexpr const char* kFirstLostLineProperty = "quilletFirstLostLine";
+
+void RememberLostCharacters(TChildForm& form, const TDocumentLoad& load)
+{
+    const std::size_t count = load.lossy ? std::max<std::size_t>(load.lostCount, 1) : 0;
+    form.setProperty(kLostCountProperty, QVariant::fromValue<qulonglong>(count));
+    form.setProperty(kFirstLostLineProperty, QVariant::fromValue<qulonglong>(load.firstLostLine));
+}
+
+void ForgetLostCharacters(TChildForm& form)
+{
+    form.setProperty(kLostCountProperty, QVariant::fromValue<qulonglong>(0));
+}
 
 QString Format(std::string_view key, std::string_view defaultText, const std::string& argument)
 {
@@ -364,6 +383,7 @@ bool TDocumentManager::LoadInto(TChildForm& form, const fs::path& file, int code
     source.SetModified(false);
     source.SetReadOnly(readOnly || load.readOnlyFile || load.lossy);
     form.setProperty(kLossyProperty, load.lossy);
+    RememberLostCharacters(form, load);
     ApplyCodePage(form, load.codePageIndex);
     form.SetFileName(file);
     return true;
@@ -393,6 +413,7 @@ bool TDocumentManager::Reload(TChildForm& form, int codePageIndex)
     source.SetModified(false);
     source.SetReadOnly(load.lossy || (wasReadOnly && !wasLossy));
     form.setProperty(kLossyProperty, load.lossy);
+    RememberLostCharacters(form, load);
     form.RememberFileTime();
     emit DocumentsChanged();
     if (load.lossy) {
@@ -415,6 +436,20 @@ std::string TDocumentManager::WriteDocument(TChildForm& form, const fs::path& fi
     return result.ok ? std::string() : result.reason;
 }
 
+bool TDocumentManager::ConfirmLosingCharacters(TChildForm& form, const fs::path& file)
+{
+    const qulonglong count = form.property(kLostCountProperty).toULongLong();
+    if (count == 0) {
+        return true;
+    }
+    const qulonglong line = form.property(kFirstLostLineProperty).toULongLong() + 1;
+    const QString text = FromUtf8(LangFormat("SaveLosesCharacters",
+        "%d characters of \"%s\" could not be held when it was read and show as \"_\" (the first on line %d). "
+        "Saving writes \"_\" in their place. Save anyway?",
+        {static_cast<long long>(count), file.string(), static_cast<long long>(line)}));
+    return Message(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TDocumentManager::Save(TChildForm& form)
 {
     if (!form.MemoSource().Modified() && !form.FileName().empty()) {
@@ -428,10 +463,14 @@ bool TDocumentManager::Save(TChildForm& form)
         ReadOnlyMessage(file);
         return false;
     }
+    if (!ConfirmLosingCharacters(form, file)) {
+        return false;
+    }
     if (const std::string reason = WriteDocument(form, file, form.CodePage()); !reason.empty()) {
         SaveFailedMessage(file, reason);
         return false;
     }
+    ForgetLostCharacters(form);
     form.MemoSource().SetModified(false);
     // The save replaced the file by a rename: watch the new file again.
     form.SetFileName(file);
@@ -466,6 +505,9 @@ bool TDocumentManager::SaveAs(TChildForm& form)
             return false;
         }
     }
+    if (!ConfirmLosingCharacters(form, form.FileName().empty() ? file : form.FileName())) {
+        return false;
+    }
     const bool existed = fs::exists(file, error);
     if (const std::string reason = WriteDocument(form, file, choice->codePageIndex); !reason.empty()) {
         if (existed) {
@@ -482,6 +524,7 @@ bool TDocumentManager::SaveAs(TChildForm& form)
     source.SetModified(false);
     source.SetReadOnly(false);
     form.setProperty(kLossyProperty, false);
+    ForgetLostCharacters(form);
     ApplyCodePage(form, choice->codePageIndex);
     form.SetFileName(file);
     ChooseSyntaxAfterRename(form, oldFile);
