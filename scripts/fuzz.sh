@@ -13,10 +13,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds=${QUILLET_FUZZ_SECONDS:-20}
 seed=${QUILLET_FUZZ_SEED:-1}
+source "$root/scripts/phase.sh"
 
 QUILLET_EXTRA_PACKAGES="clang libclang-rt-14-dev" "$root/scripts/setup.sh" "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQUILLET_BUILD_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_WERROR=OFF
-cmake --build "$build" --target quillet_fuzz
+phase "fuzz build" cmake --build "$build" --target quillet_fuzz
+fuzz_start=$SECONDS
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -49,6 +51,7 @@ for target in "${targets[@]}"; do
         grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$scratch/$target.log" | tail -1 || true
     fi
 done
+echo "phase fuzzing: $((SECONDS - fuzz_start)) s"
 if ((${#failed[@]})); then
     echo "Fuzz findings in: ${failed[*]} (inputs in $build/findings/)" >&2
     exit 1
