@@ -87,9 +87,10 @@ endfunction()
 
 # quillet_test(<target> <dir> [QT] [LIBS ...] [EXCLUDE subfolders...]): one test
 # executable per folder, its subfolders included except those EXCLUDE names.
-# Widget tests (QT) bring their own main that selects the offscreen platform.
+# Widget tests (QT) bring their own main that selects the offscreen platform;
+# MAIN names another library holding such a main.
 function(quillet_test target dir)
-    cmake_parse_arguments(ARG "QT" "" "LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "MAIN" "LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     foreach(sub IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
@@ -106,7 +107,10 @@ function(quillet_test target dir)
         QUILLET_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${target} PRIVATE quillet_test_main_qt Qt6::Test)
+        if(NOT ARG_MAIN)
+            set(ARG_MAIN quillet_test_main_qt)
+        endif()
+        target_link_libraries(${target} PRIVATE ${ARG_MAIN} Qt6::Test)
         set(env QT_QPA_PLATFORM=offscreen)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)

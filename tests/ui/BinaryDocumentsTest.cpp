@@ -2,7 +2,9 @@
 #include "app/ui/BinaryDocuments.h"
 
 #include "app/CommandTable.h"
+#include "app/ui/CommandActions.h"
 #include "app/ui/DocumentManager.h"
+#include "app/ui/FaultGuard.h"
 #include "app/ui/QuilletMainForm.h"
 #include "core/SettingsStore.h"
 #include "hex/HexDocument.h"
@@ -13,10 +15,14 @@
 #include "support/TempDir.h"
 #include "text/ui/ChildForm.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace quillet {
 namespace {
@@ -144,6 +150,71 @@ TEST_F(BinaryDocumentsTest, NewBinaryAndViewAsBinary)
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(view->CanUndo()); // no undo until saved once
     EXPECT_EQ(m_manager->Forms().size(), 2u); // the text document stays open
+}
+
+// A user lost every document when View as Binary File met an empty text document.
+TEST_F(BinaryDocumentsTest, ViewAsBinaryOfAnEmptyFileOpensAnEmptyBinaryWindow)
+{
+    const fs::path file = m_dir.Write("empty.txt", "");
+    ASSERT_TRUE(Open(file));
+    ASSERT_NE(m_manager->ActiveForm(), nullptr);
+    QAction* action = m_main->CommandActions().Action("ViewAsHex");
+    ASSERT_NE(action, nullptr);
+    m_main->CommandActions().UpdateAll();
+    action->trigger();
+    TBinaryForm* view = m_binaries->Active();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Document().GetDataSize(), 0u);
+    QTest::keyClick(&view->Editor(), Qt::Key_Insert);
+    QTest::keyClicks(&view->Editor(), "4a");
+    EXPECT_EQ(Content(*view).substr(0, 1), "\x4A");
+}
+
+// No exception from a command, a timer or an event handler ends the program:
+// the user is told what failed and every document stays as it was.
+TEST_F(BinaryDocumentsTest, FaultsInCommandsAndHandlersAreReportedAndDocumentsStay)
+{
+    std::vector<QString> reports;
+    SetFaultReporter([&reports](const QString& text) {
+        reports.push_back(text);
+    });
+    ASSERT_TRUE(Open(m_dir.Write("kept.txt", "kept\n")));
+    TChildForm* text = m_manager->ActiveForm();
+    ASSERT_NE(text, nullptr);
+    text->MemoSource().SetModified(true);
+
+    m_main->Commands().Bind("HelpAbout", [] {
+        throw std::runtime_error("the about box is broken");
+    });
+    m_main->CommandActions().UpdateAll();
+    m_main->CommandActions().Action("HelpAbout")->trigger();
+    QTimer::singleShot(0, [] {
+        throw std::bad_alloc();
+    });
+    QTest::qWait(20);
+    QWidget probe;
+    probe.setObjectName(QStringLiteral("probe"));
+    struct TThrowingFilter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                throw std::logic_error("key handler failed");
+            }
+            return false;
+        }
+    } filter;
+    probe.installEventFilter(&filter);
+    QTest::keyClick(&probe, Qt::Key_A);
+    SetFaultReporter({});
+
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("the about box is broken"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("About"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].contains(QStringLiteral("Not enough memory"))) << reports[1].toStdString();
+    EXPECT_TRUE(reports[2].contains(QStringLiteral("key handler failed"))) << reports[2].toStdString();
+    ASSERT_EQ(m_manager->Forms().size(), 1u);
+    EXPECT_EQ(m_manager->Forms().front(), text);
+    EXPECT_TRUE(text->MemoSource().Modified());
 }
 
 TEST_F(BinaryDocumentsTest, CommandsReachTheActiveBinaryWindow)

@@ -5,6 +5,7 @@
 #include "hex/ui/BinaryForm.h"
 #include "hex/ui/GotoOffsetForm.h"
 #include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakePrimarySelection.h"
 #include "support/TempDir.h"
 #include "text/ui/ReplacePrompt.h"
 
@@ -100,6 +101,119 @@ TEST_F(HexEditorTest, TypingNibblesAndCharactersInBothModes)
             6));
     QTest::keyClick(Keys(), Qt::Key_Z, Qt::ControlModifier); // not the editor's: nothing typed
     EXPECT_EQ(Doc().GetDataSize(), 6u);
+}
+
+// How a hand produces the characters: plain keys, Shift held down over the
+// whole run, Shift pressed around each character that needs it (as a US
+// keyboard and xdotool do), or Caps Lock on.
+enum class THand { Plain, ShiftHeld, ShiftPerKey, CapsLock };
+
+void TypeByHand(QWidget* target, std::string_view text, THand hand)
+{
+    const auto send = [target](QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& chars = {}) {
+        QKeyEvent event(type, key, mods, chars);
+        QApplication::sendEvent(target, &event);
+    };
+    const auto needsShift = [](char c) {
+        return (c >= 'A' && c <= 'Z') || std::string_view("~!@#$%^&*()_+{}|:\"<>?").find(c) != std::string_view::npos;
+    };
+    if (hand == THand::ShiftHeld) {
+        send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    } else if (hand == THand::CapsLock) {
+        send(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+        send(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier);
+    }
+    for (const char c : text) {
+        const int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        const bool shift = hand == THand::ShiftHeld || (hand == THand::ShiftPerKey && needsShift(c));
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        if (hand == THand::ShiftPerKey && shift) {
+            send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        }
+        send(QEvent::KeyPress, key, mods, QString(QLatin1Char(c)));
+        send(QEvent::KeyRelease, key, mods, QString(QLatin1Char(c)));
+        if (hand == THand::ShiftPerKey && shift) {
+            send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        }
+    }
+    if (hand == THand::ShiftHeld) {
+        send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    }
+}
+
+// Typing never selects: the byte just typed must not become a selection that
+// the next character replaces, whichever hand types it.
+TEST_F(HexEditorTest, TypingEveryPrintableCharacterGivesExactlyTheBytesTyped)
+{
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) {
+        printable += c;
+    }
+    const std::string original(128, '.');
+    const std::string nibbleBytes("\x01\x23\x45\x67\x89\xAB\xCD\xEF\xAB\xCD\xEF");
+    for (const bool charField : {true, false}) {
+        for (const bool insert : {false, true}) {
+            for (const THand hand : {THand::Plain, THand::ShiftHeld, THand::ShiftPerKey, THand::CapsLock}) {
+                SCOPED_TRACE(testing::Message()
+                    << (charField ? "character field" : "hexadecimal field") << (insert ? ", insert" : ", overwrite")
+                    << ", hand " << static_cast<int>(hand));
+                Load(original);
+                if (charField != Doc().InCharField()) {
+                    QTest::keyClick(Keys(), Qt::Key_Tab);
+                }
+                if (insert != Doc().GetIsInsertMode()) {
+                    QTest::keyClick(Keys(), Qt::Key_Insert);
+                }
+                TypeByHand(Keys(), printable, hand);
+                const std::string typed = charField ? printable : nibbleBytes;
+                const std::string expected = insert ? typed + original : typed + original.substr(typed.size());
+                EXPECT_EQ(Content(Doc()), expected);
+                EXPECT_FALSE(Doc().HasSelection());
+            }
+        }
+    }
+}
+
+// The X11 primary selection: the selected bytes go out as the character
+// field shows them, and a middle click takes text in as bytes at the click.
+TEST_F(HexEditorTest, SelectionsGoToThePrimarySelectionAndAMiddleClickPastesIt)
+{
+    TFakePrimarySelection primary;
+    SetPrimarySelection(&primary);
+    Load(std::string("ab\x01"
+                     "cdefgh",
+        9));
+    QTest::keyClick(Keys(), Qt::Key_Tab);
+    // Shift stays down over the four keys, as a hand holds it.
+    const auto send = [this](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::ShiftModifier);
+        QApplication::sendEvent(Keys(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Shift);
+    for (int i = 0; i < 4; ++i) {
+        send(QEvent::KeyPress, Qt::Key_Right);
+        send(QEvent::KeyRelease, Qt::Key_Right);
+    }
+    send(QEvent::KeyRelease, Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(primary.Text(), "ab.cd");
+
+    primary.SimulateForeignSelection("XY");
+    const QRect cell = m_form.Editor().CellRect(Doc().Grid().CellAtPos(5, true));
+    QTest::mouseClick(m_form.Editor().viewport(), Qt::MiddleButton, {}, cell.center());
+    EXPECT_EQ(Content(Doc()),
+        std::string("ab\x01"
+                    "cdXYgh",
+            9))
+        << "overwrite";
+    QTest::keyClick(Keys(), Qt::Key_Insert);
+    QTest::mouseClick(m_form.Editor().viewport(), Qt::MiddleButton, {}, cell.center());
+    EXPECT_EQ(Content(Doc()),
+        std::string("ab\x01"
+                    "cdXYXYgh",
+            11))
+        << "insert";
+    SetPrimarySelection(nullptr);
 }
 
 TEST_F(HexEditorTest, ShiftArrowsSelectAcrossBothFieldsAndMouseClicksPlaceTheCursor)

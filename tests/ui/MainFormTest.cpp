@@ -310,6 +310,51 @@ TEST(MainForm, LongHintReplacesThePanelsWhileACommandIsPointedAt)
     EXPECT_EQ(more->toolTip(), "More Buttons");
 }
 
+// A user saw a toolbar hint stay for minutes after the Project panel moved the
+// toolbar away from under the pointer: no leave event ever came.
+TEST(MainForm, AHintLeavesOnAKeyAMenuClosingOrThePointerMovingElsewhere)
+{
+    TQuilletMainForm form;
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.UpdateCommands();
+    auto* bar = form.findChild<QToolBar*>("StandardBar");
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(form.CommandActions().Action("FileSave"));
+    ASSERT_NE(button, nullptr);
+    const auto pointAtButton = [&] {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button, &enter);
+        ASSERT_EQ(form.statusBar()->currentMessage(), "Save current document");
+    };
+    QWidget* area = form.MdiArea()->viewport();
+
+    pointAtButton();
+    QTest::keyClick(area, Qt::Key_Down);
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty()) << "a key";
+
+    pointAtButton();
+    QTest::mouseMove(area, QPoint(40, 40));
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty()) << "the pointer elsewhere";
+
+    QMenu* fileMenu = form.findChild<QMenu*>("MenuFile");
+    ASSERT_NE(fileMenu, nullptr);
+    form.menuBar()->setActiveAction(fileMenu->menuAction());
+    fileMenu->setActiveAction(form.CommandActions().Action("FileExit"));
+    EXPECT_EQ(form.statusBar()->currentMessage(), "Exit application");
+    QTest::keyClick(fileMenu, Qt::Key_Escape);
+    fileMenu->hide();
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty()) << "a menu closed";
+
+    // A message that is not a hint keeps its time.
+    QTest::mouseMove(area, QPoint(60, 60));
+    form.statusBar()->showMessage(QStringLiteral("Saved"), 60000);
+    QTest::mouseMove(area, QPoint(70, 70));
+    QTest::keyClick(area, Qt::Key_Down);
+    EXPECT_EQ(form.statusBar()->currentMessage(), "Saved");
+}
+
 TEST(MainForm, HelpPageUsesOnlyTheFileNamePartOfTheLanguage)
 {
     test::TTempDir user;

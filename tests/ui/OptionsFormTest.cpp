@@ -3,6 +3,7 @@
 #include "app/UserActionSettings.h"
 #include "app/ui/CommandActions.h"
 #include "app/ui/DocumentManager.h"
+#include "app/ui/DocumentTabs.h"
 #include "app/ui/HexSettingsTarget.h"
 #include "app/ui/OptionsCatalogPage.h"
 #include "app/ui/OptionsColorsPage.h"
@@ -310,6 +311,44 @@ TEST_F(OptionsFormTest, OkAppliesToEveryOpenDocument)
     EXPECT_TRUE(main.Options().useEscToExit);
     for (TChildForm* document : documents->Forms()) {
         document->MemoSource().SetModified(false);
+    }
+}
+
+// A user switched the tab bar off from the View menu; OK in Options, nothing
+// touched, switched it on again: the pages show what the program uses now.
+TEST_F(OptionsFormTest, PagesShowTheRunningTabBarAndOkKeepsIt)
+{
+    TQuilletMainForm main;
+    main.show();
+    main.UpdateCommands();
+    ASSERT_EQ(main.DocumentTabs().Place(), TDocumentTabs::TPlace::Top);
+    QAction* top = main.CommandActions().Action("ViewTabsTop");
+    QAction* bottom = main.CommandActions().Action("ViewTabsBottom");
+    struct Case {
+        const char* name;
+        QAction* action;
+        TDocumentTabs::TPlace place;
+        bool tabs;
+        bool atTop;
+    };
+    const Case cases[] = {
+        {"switched off", top, TDocumentTabs::TPlace::None, false, true},
+        {"moved to the bottom", bottom, TDocumentTabs::TPlace::Bottom, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.UpdateCommands();
+        c.action->trigger();
+        ASSERT_EQ(main.DocumentTabs().Place(), c.place);
+        TOptionsContext context = Context();
+        context.mainForm = &main;
+        TOptionsForm form(context, TOptionsPage::Environment);
+        auto* env = static_cast<TOptionsCatalogPage*>(form.Page(TOptionsPage::Environment));
+        EXPECT_EQ(qobject_cast<QCheckBox*>(env->Control("DocumentTabs"))->isChecked(), c.tabs);
+        EXPECT_EQ(Find<QRadioButton>(env, "OptTabsTop")->isChecked(), c.atTop);
+        form.OkButton()->click();
+        EXPECT_EQ(main.DocumentTabs().Place(), c.place);
+        EXPECT_EQ(m_store->ReadBool("Global", "DocumentTabs", true), c.tabs);
     }
 }
 

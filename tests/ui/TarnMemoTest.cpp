@@ -3,6 +3,7 @@
 #include "text/ui/TarnMemo.h"
 
 #include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakePrimarySelection.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -675,6 +676,47 @@ TEST_F(TarnMemoTest, DefaultMenuOnlyWhenAskedAndEnabledByState)
     Source().SetReadOnly(true);
     Source().SetSelection(TSelKind::selStream, 0, 0, 2, 0);
     EXPECT_EQ(enabled(), "001001");
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The X11 primary selection: what a view selects is offered to other
+// programs, and a middle click pastes the primary selection at the click.
+TEST_F(TarnMemoTest, SelectionsGoToThePrimarySelectionAndAMiddleClickPastesIt)
+{
+    TFakePrimarySelection primary;
+    SetPrimarySelection(&primary);
+    Load("alpha beta\ngamma\n");
+    QTest::mouseDClick(Port(), Qt::LeftButton, {}, At(7, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(primary.Text(), "beta") << "a double click";
+
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(primary.Text(), "gamma") << "Shift+End";
+
+    QTest::mousePress(Port(), Qt::LeftButton, {}, At(0, 0));
+    QTest::mouseMove(Port(), At(5, 0));
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(5, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(primary.Text(), "alpha") << "a drag";
+
+    primary.SimulateForeignSelection("XY\nZ");
+    QTest::mouseClick(Port(), Qt::MiddleButton, {}, At(2, 1));
+    EXPECT_EQ(Line(1), "gaXY");
+    EXPECT_EQ(Line(2), "Zmma");
+    EXPECT_EQ(Line(0), "alpha beta") << "the selection is not replaced";
+
+    Source().SetReadOnly(true);
+    QTest::mouseClick(Port(), Qt::MiddleButton, {}, At(0, 0));
+    EXPECT_EQ(Line(0), "alpha beta");
+    SetPrimarySelection(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/CommandActions.h"
 
+#include "app/ui/FaultGuard.h"
 #include "app/ui/ShellUi.h"
 
 #include <QAction>
@@ -131,8 +132,14 @@ TCommandActions::TCommandActions(QWidget* owner, TCommandRegistry& registry)
         }
         owner->addAction(action);
         const std::string_view key = info.name;
-        connect(action, &QAction::triggered, this, [this, key] {
-            m_registry.Execute(key);
+        connect(action, &QAction::triggered, this, [this, key, action] {
+            try {
+                m_registry.Execute(key);
+            } catch (...) {
+                ReportUnhandledFault(
+                    Tr("FaultCommand", "The command \"%1\"").arg(action->text().remove(QLatin1Char('&'))),
+                    std::current_exception());
+            }
             ScheduleUpdate();
         });
         m_actions.push_back(action);
@@ -187,7 +194,13 @@ void TCommandActions::Apply(QAction* action, const TCommandState& state)
 void TCommandActions::UpdateAll()
 {
     for (QAction* action : m_actions) {
-        Apply(action, m_registry.State(action->objectName().toStdString()));
+        TCommandState state;
+        try {
+            state = m_registry.State(action->objectName().toStdString());
+        } catch (...) {
+            state = {}; // a command whose state cannot be had is offered disabled
+        }
+        Apply(action, state);
     }
     for (const auto& [header, menu] : m_submenus) {
         if (menu.isNull()) {

@@ -1,6 +1,7 @@
 #include "app/ui/OptionsForm.h"
 
 #include "app/GlobalOptions.h"
+#include "app/OptionsCatalog.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/HexSettingsTarget.h"
 #include "app/ui/OptionsAssociationsPage.h"
@@ -149,6 +150,24 @@ TOptionsForm::TOptionsForm(TOptionsContext context, TOptionsPage first, QWidget*
     resize(sizeHint().expandedTo(QSize(760, 560)));
 }
 
+// The page's settings as the program uses them now: the stored values with
+// what this run changed without storing laid over them.
+std::unique_ptr<TSettingsStore> TOptionsForm::RunningValues(TOptionsPage page) const
+{
+    auto running = std::make_unique<TSettingsStore>(std::filesystem::path{}, m_store.Form());
+    for (const TOptionDef& def : OptionDefs()) {
+        if (def.page == page) {
+            running->WriteString(def.section, def.key, m_store.ReadString(def.section, def.key, def.defaultValue));
+        }
+    }
+    if (m_context.mainForm != nullptr) {
+        for (const auto& [section, key, value] : m_context.mainForm->RunningOptions()) {
+            running->WriteString(section, key, value);
+        }
+    }
+    return running;
+}
+
 TOptionsPageWidget* TOptionsForm::BuildPage(TOptionsPage page)
 {
     switch (page) {
@@ -156,7 +175,7 @@ TOptionsPageWidget* TOptionsForm::BuildPage(TOptionsPage page)
     case TOptionsPage::CodeEditor:
     case TOptionsPage::Display:
     case TOptionsPage::HexEditor:
-        return new TOptionsCatalogPage(page, m_store, m_stack);
+        return new TOptionsCatalogPage(page, *RunningValues(page), m_stack);
     case TOptionsPage::ColorsAndFont:
         return new TOptionsColorsPage(m_context.textStyles, m_store, m_stack);
     case TOptionsPage::SyntaxDefinition:

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -46,6 +47,7 @@ private:
     bool StorePages(QString& error);
     void ApplyToProgram();
     TOptionsPageWidget* BuildPage(TOptionsPage page);
+    std::unique_ptr<TSettingsStore> RunningValues(TOptionsPage page) const;
 
     TOptionsContext m_context;
     TSettingsStore& m_store;

@@ -12,6 +12,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/MainToolbars.h"
 #include "app/ui/ShellUi.h"
+#include "app/ui/StatusHints.h"
 #include "app/ui/StatusPanel.h"
 #include "app/ui/Tray.h"
 #include "app/ui/WidgetTranslation.h"
@@ -311,6 +312,17 @@ void TQuilletMainForm::BindShellCommands()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, m_actions, &TCommandActions::ScheduleUpdate);
 }
 
+std::vector<std::array<std::string, 3>> TQuilletMainForm::RunningOptions() const
+{
+    const TDocumentTabs::TPlace place = m_tabs->Place();
+    std::vector<std::array<std::string, 3>> options{
+        {"Global", "DocumentTabs", place == TDocumentTabs::TPlace::None ? "0" : "1"}};
+    if (place != TDocumentTabs::TPlace::None) {
+        options.push_back({"Global", "DocumentTabsPos", place == TDocumentTabs::TPlace::Top ? "1" : "0"});
+    }
+    return options;
+}
+
 void TQuilletMainForm::CreateToolbars()
 {
     m_mainToolbars = std::make_unique<TMainToolbars>(this, *m_actions, *m_mainMenus);
@@ -338,6 +350,7 @@ void TQuilletMainForm::CreateStatusBar()
         bar->addWidget(panel, last ? 1 : 0);
         m_panels[static_cast<std::size_t>(i)] = panel;
     }
+    new TStatusHints(*bar);
 }
 
 void TQuilletMainForm::manualloadres()
@@ -453,6 +466,13 @@ QMdiSubWindow* TQuilletMainForm::AddMdiChild(QMdiSubWindow* child)
         child->setWindowIcon(GenericDocumentIcon());
     }
     m_mdiArea->addSubWindow(child);
+    // The toolkit's window menu gives its Close entry Ctrl+W, which is
+    // "WindowClose"'s: two owners of one key make the key do nothing.
+    if (QMenu* system = child->systemMenu(); system != nullptr) {
+        for (QAction* action : system->actions()) {
+            action->setShortcuts({});
+        }
+    }
     if (active == nullptr || active->isMaximized()) {
         child->showMaximized();
     } else {

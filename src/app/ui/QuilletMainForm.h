@@ -133,6 +133,10 @@ public:
     QMenu* DocumentPopup() const { return m_documentPopup; }
     // Re-reads [Global] "UseESCtoExit" from Options(): Esc closes the window while set.
     void ApplyEscToExit();
+    // Settings whose value in this run differs from the store until the
+    // options dialog stores them (the document tab bar the View menu chose):
+    // {section, key, value} as the store writes them.
+    std::vector<std::array<std::string, 3>> RunningOptions() const;
     bool AlwaysOnTop() const { return m_alwaysOnTop; }
     void SetAlwaysOnTop(bool onTop);
 

@@ -114,7 +114,9 @@ void TBinaryForm::SetFromText(const fs::path& file, const std::string& bytes, bo
     Document().SetModified(modified);
     Document().SetReadOnlyView(readOnly);
     Document().SetBackupExtension(BackupExtension(file));
-    Document().SetSelStart(0);
+    if (!bytes.empty()) {
+        Document().SetSelStart(0); // an empty document has no byte to stand on
+    }
     m_fileName = file;
     Watch();
     UpdateCaption();

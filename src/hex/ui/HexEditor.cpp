@@ -117,6 +117,7 @@ void THexEditor::PostStateChanged()
     m_statePosted = true;
     QTimer::singleShot(0, this, [this] {
         m_statePosted = false;
+        OfferPrimarySelection();
         emit StateChanged();
     });
 }
@@ -300,6 +301,9 @@ void THexEditor::keyReleaseEvent(QKeyEvent* event)
 
 void THexEditor::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && PastePrimarySelection(event->position().toPoint())) {
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -82,6 +83,10 @@ private:
     void Relayout();
     void UpdateScrollBars();
     void PostStateChanged();
+    // The X11 primary selection: the selected bytes as characters are
+    // offered to other programs; a middle click pastes the selection there.
+    void OfferPrimarySelection();
+    bool PastePrimarySelection(QPoint pos);
     void PaintCell(QPainter& painter, const THexCell& cell, const QRect& rect);
     QColor RoleColor(THexColorRole role) const;
     std::int64_t RowScale() const;
@@ -96,6 +101,7 @@ private:
     std::vector<int> m_colX; // left edge of each column; one more entry for the right edge
     std::int64_t m_rowsLaidOut = -1;
     bool m_statePosted = false;
+    std::pair<std::int64_t, std::int64_t> m_offered{-1, 0}; // first byte and count last offered
     bool m_shiftDown = false;
 };
 

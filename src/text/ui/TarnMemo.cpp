@@ -56,6 +56,9 @@ TTarnMemo::TTarnMemo(QWidget* parent)
     });
     m_selectTimer.setInterval(30);
     connect(&m_selectTimer, &QTimer::timeout, this, &TTarnMemo::OnSelectTimer);
+    m_primaryTimer.setSingleShot(true);
+    m_primaryTimer.setInterval(0);
+    connect(&m_primaryTimer, &QTimer::timeout, this, &TTarnMemo::OfferPrimarySelection);
     m_colourTimer.setSingleShot(true);
     m_colourTimer.setInterval(0);
     connect(&m_colourTimer, &QTimer::timeout, this, &TTarnMemo::OnColourTimer);
@@ -832,6 +835,9 @@ void TTarnMemo::SourceChanged(TMemoSource& source, const TChangeReport& report)
     if (flags & chHighlighter) {
         m_resolved = {};
         repaintAll = true;
+    }
+    if ((flags & chSelection) && hasFocus() && m_source->HasSelection()) {
+        m_primaryTimer.start();
     }
     if (flags & (chSelection | chLineCount)) {
         // Folding may have hidden the top line.

@@ -314,6 +314,10 @@ private:
     enum class TDragState { Idle, Selecting, DraggingText, MultiClick };
     void ExtendMouseSelection(QPoint pos, Qt::KeyboardModifiers modifiers);
     void OnSelectTimer();
+    // The X11 primary selection: a selection made in a focused view is
+    // offered to other programs; a middle click pastes it at the click.
+    void OfferPrimarySelection();
+    bool PastePrimarySelection(QPoint pos);
     // A painted line showed plain or last known colours: colour towards it.
     void RequestColouring(int line);
     void OnColourTimer();
@@ -395,6 +399,7 @@ private:
     TDragState m_dragState = TDragState::Idle;
     QTimer m_selectTimer; // 30 ms while a button is held
     QTimer m_colourTimer; // single shot, 0 ms: one slice of colouring when idle
+    QTimer m_primaryTimer; // single shot, 0 ms: offers a changed selection as the primary one
     int m_colourTarget = -1; // the lowest painted line still waiting for colours, -1 none
     QPoint m_lastMousePos;
     Qt::KeyboardModifiers m_lastModifiers;

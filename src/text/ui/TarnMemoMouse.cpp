@@ -166,6 +166,9 @@ void TTarnMemo::mousePressEvent(QMouseEvent* event)
     if (m_pressInGutter || m_pressInFoldCell) {
         return; // acted on at release
     }
+    if (event->button() == Qt::MiddleButton && PastePrimarySelection(pos)) {
+        return;
+    }
     const bool left = event->button() == Qt::LeftButton;
     const bool right = event->button() == Qt::RightButton;
     if (!left && !(right && !HasOption(m_options, moDisableRightClickMove))) {
