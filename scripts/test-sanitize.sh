@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-sanitize"
 source "$root/scripts/phase.sh"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=ON \
-    -DQUILLET_BUILD_BENCH=OFF -DQUILLET_SANITIZE=ON -DQUILLET_WERROR=OFF
+    -DQUILLET_BUILD_BENCH=OFF -DQUILLET_INSTALL_TESTS=OFF -DQUILLET_SANITIZE=ON -DQUILLET_WERROR=OFF
 phase "sanitizer build" cmake --build "$build"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
