@@ -214,6 +214,8 @@ TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool det
         load.result = Failure(file, read.status.reason);
         return load;
     }
+    const std::string_view mark = ByteOrderMark(used);
+    load.byteOrderMark = !mark.empty() && read.bytes.View().starts_with(mark);
     if (used != systemCp) {
         TConversion conversion = ConvertCharset(read.bytes, used, systemCp);
         load.text = TFileBytes(std::move(conversion.bytes));
@@ -230,14 +232,14 @@ TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool det
     return load;
 }
 
-TDocumentFileResult SaveTextDocument(const fs::path& file, std::string_view text, int codePageIndex)
+TDocumentFileResult SaveTextDocument(const fs::path& file, std::string_view text, int codePageIndex, bool byteOrderMark)
 {
     const int systemCp = GetSystemCodePage();
     const int charset = GetCodePage(codePageIndex);
     if (charset == systemCp) {
         return WriteFileSafely(file, text);
     }
-    std::string bytes(ByteOrderMark(charset));
+    std::string bytes(byteOrderMark ? ByteOrderMark(charset) : std::string_view());
     bytes += CharsetConversion(text, systemCp, charset);
     return WriteFileSafely(file, bytes);
 }

@@ -51,6 +51,7 @@ struct TDocumentLoad {
     int codePageIndex = 0; // the index asked for, or the one a byte-order mark chose
     bool converted = false; // false: text is the file's bytes, unchanged
     bool lossy = false; // characters were lost: open the document read-only
+    bool byteOrderMark = false; // the file began with the byte-order mark of its charset
     std::size_t lostCount = 0; // how many characters the text holds as "_" instead
     std::size_t firstLostLine = 0; // the line (from 0) of the first of them
     bool readOnlyFile = false; // the user cannot write the file
@@ -66,9 +67,11 @@ TDocumentLoad LoadTextDocument(const std::filesystem::path& file, int codePageIn
 
 // Writes a document's text (bytes in the system code page, lines already
 // ended by the buffer's own line-end format) in the charset of the code page
-// list entry codePageIndex: the byte-order mark of that charset, then the
-// converted text. Characters the charset cannot hold become "_".
-TDocumentFileResult SaveTextDocument(const std::filesystem::path& file, std::string_view text, int codePageIndex);
+// list entry codePageIndex: the byte-order mark of that charset when
+// byteOrderMark is set, then the converted text. Characters the charset cannot
+// hold become "_".
+TDocumentFileResult SaveTextDocument(
+    const std::filesystem::path& file, std::string_view text, int codePageIndex, bool byteOrderMark = true);
 
 // Replaces a file's content safely: the bytes go to a temporary file in the
 // same folder, which is flushed, synced and renamed over the target. A

@@ -124,14 +124,8 @@ TEST_F(DocumentManagerTest, OpenAndSaveRoundTripInSeveralCharsets)
             0,
             28,
             ""},
-        // A UTF-8 save always carries the mark.
-        {"utf8.txt",
-            "caf\xC3\xA9" + eol + "end" + eol,
-            28,
-            28,
-            "\xEF\xBB\xBF"
-            "caf\xC3\xA9"
-                + eol + "end" + eol},
+        // A UTF-8 file without the mark is saved without it.
+        {"utf8.txt", "caf\xC3\xA9" + eol + "end" + eol, 28, 28, ""},
         {"ucs2le.txt", "\xFF\xFE" + Ucs2Le("caf") + std::string("\xE9\0", 2) + Ucs2Le(eol + "end" + eol), 5, 31, ""},
         {"cp1250.txt", "caf\xE9" + eol + "end" + eol, 14, 14, ""},
         {"system.txt", "caf\xE9" + eol + "end" + eol, 0, 0, ""},
@@ -284,12 +278,54 @@ TEST_F(DocumentManagerTest, SavingADocumentHoldingSubstitutesAsksFirst)
         TBoxAnswerer boxes({QMessageBox::Yes});
         EXPECT_TRUE(m_manager->Save(*form));
         EXPECT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(TTempDir::Read(file), "\xEF\xBB\xBFxok\n_uk _\n");
+        EXPECT_EQ(TTempDir::Read(file), "xok\n_uk _\n");
     }
     QTest::keyClicks(&form->Memo(), "y");
     TBoxAnswerer boxes;
     EXPECT_TRUE(m_manager->Save(*form)); // the file holds the substitutes now
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A user's shell script saved in UTF-8 gained a byte-order mark and stopped
+// running: a document is written with the mark its file had, a new one as the
+// option says.
+TEST_F(DocumentManagerTest, Utf8DocumentsKeepTheByteOrderMarkTheirFileHad)
+{
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: a new document
+        bool option;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"file without a mark", "#!/bin/sh\n", true, "x#!/bin/sh\n"},
+        {"file with a mark", "\xEF\xBB\xBFtext\n", false, "\xEF\xBB\xBFxtext\n"},
+        {"new document, option off", "", false, "x\n"},
+        {"new document, option on", "", true, "\xEF\xBB\xBFx\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.WriteBool("General", "WriteUTF8BOM", c.option);
+        const fs::path file = m_dir.Path() / ("doc" + std::to_string(++n) + ".sh");
+        TChildForm* form = nullptr;
+        if (c.bytes.empty()) {
+            m_manager->New();
+            form = m_manager->ActiveForm();
+            m_manager->OnSaveDialog = [&file](const QString&, int) {
+                return std::optional<TSaveChoice>(TSaveChoice{file.string(), 1, 28});
+            };
+        } else {
+            m_dir.Write(file.filename().string(), c.bytes);
+            form = Open(file, 28);
+        }
+        ASSERT_NE(form, nullptr);
+        form->Memo().setFocus();
+        QTest::keyClicks(&form->Memo(), "x");
+        EXPECT_TRUE(m_manager->Save(*form));
+        EXPECT_EQ(TTempDir::Read(file), c.saved);
+        m_manager->OnSaveDialog = {};
+    }
 }
 
 // A right click in either view of a document shows the main window's
@@ -452,10 +488,7 @@ TEST_F(DocumentManagerTest, SaveAsChangesTheExtensionAndAsksBeforeOverwriting)
     const fs::path pas = m_dir.Path() / "a.pas";
     EXPECT_EQ(form->FileName(), pas);
     EXPECT_EQ(form->CodePage(), 28);
-    EXPECT_EQ(TTempDir::Read(pas),
-        "\xEF\xBB\xBF"
-        "caf\xC3\xA9"
-            + BufferLineEnd());
+    EXPECT_EQ(TTempDir::Read(pas), "caf\xC3\xA9" + BufferLineEnd()); // a new document: no mark unless asked
     EXPECT_FALSE(fs::exists(m_dir.Path() / "a.txt"));
 
     // Save As onto an existing file: No leaves it alone.

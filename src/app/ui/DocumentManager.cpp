@@ -45,6 +45,10 @@ void RememberLostCharacters(TChildForm& form, const TDocumentLoad& load)
     form.setProperty(kFirstLostLineProperty, QVariant::fromValue<qulonglong>(load.firstLostLine));
 }
 
+// Whether the document's file began with a byte-order mark; a document read
+// from a file is written the same way, a new one by the user's choice.
+constexpr const char* kByteOrderMarkProperty = "quilletByteOrderMark";
+
 void ForgetLostCharacters(TChildForm& form)
 {
     form.setProperty(kLostCountProperty, QVariant::fromValue<qulonglong>(0));
@@ -384,6 +388,7 @@ bool TDocumentManager::LoadInto(TChildForm& form, const fs::path& file, int code
     source.SetReadOnly(readOnly || load.readOnlyFile || load.lossy);
     form.setProperty(kLossyProperty, load.lossy);
     RememberLostCharacters(form, load);
+    form.setProperty(kByteOrderMarkProperty, load.byteOrderMark);
     ApplyCodePage(form, load.codePageIndex);
     form.SetFileName(file);
     return true;
@@ -414,6 +419,7 @@ bool TDocumentManager::Reload(TChildForm& form, int codePageIndex)
     source.SetReadOnly(load.lossy || (wasReadOnly && !wasLossy));
     form.setProperty(kLossyProperty, load.lossy);
     RememberLostCharacters(form, load);
+    form.setProperty(kByteOrderMarkProperty, load.byteOrderMark);
     form.RememberFileTime();
     emit DocumentsChanged();
     if (load.lossy) {
@@ -432,7 +438,14 @@ std::string TDocumentManager::WriteDocument(TChildForm& form, const fs::path& fi
         const TFileResult result = source.SaveToFile(file);
         return result.ok ? std::string() : (result.reason.empty() ? result.error : result.reason);
     }
-    const TDocumentFileResult result = SaveTextDocument(file, source.SaveToText(), codePageIndex);
+    const QVariant kept = form.property(kByteOrderMarkProperty);
+    const bool mark = kept.isValid()
+        ? kept.toBool()
+        : GetCodePage(codePageIndex) != kCpUtf8 || SettingsStore().ReadBool("General", "WriteUTF8BOM", false);
+    const TDocumentFileResult result = SaveTextDocument(file, source.SaveToText(), codePageIndex, mark);
+    if (result.ok) {
+        form.setProperty(kByteOrderMarkProperty, mark);
+    }
     return result.ok ? std::string() : result.reason;
 }
 
