@@ -178,9 +178,12 @@ std::size_t Utf8CharStart(std::string_view text, std::size_t pos)
     if (pos >= text.size()) {
         return text.size();
     }
+    if (!IsContinuation(static_cast<unsigned char>(text[pos]))) {
+        return pos;
+    }
     // A valid sequence that holds pos starts at the nearest byte before it that
     // is no continuation byte, at most three back; otherwise pos stands alone.
-    for (std::size_t back = 0; back <= 3 && back <= pos; ++back) {
+    for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
         const std::size_t start = pos - back;
         if (!IsContinuation(static_cast<unsigned char>(text[start]))) {
             const TUtf8Char ch = DecodeUtf8(text, start);
@@ -192,6 +195,9 @@ std::size_t Utf8CharStart(std::string_view text, std::size_t pos)
 
 std::size_t NextUtf8Char(std::string_view text, std::size_t pos)
 {
+    if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        return pos + 1;
+    }
     const std::size_t start = Utf8CharStart(text, pos);
     if (start >= text.size()) {
         return text.size();
@@ -244,12 +250,17 @@ bool IsValidUtf8(std::string_view text)
                 continue;
             }
         }
-        char32_t code = 0;
-        const int length = ValidSequence(p, static_cast<std::size_t>(end - p), code);
-        if (length == 0) {
-            return false;
+        // Character by character to the end of this block, so text that is
+        // not ASCII costs one block test per 16 bytes, not one per character.
+        const unsigned char* blockEnd = end - p >= 16 ? p + 16 : end;
+        while (p < blockEnd) {
+            char32_t code = 0;
+            const int length = ValidSequence(p, static_cast<std::size_t>(end - p), code);
+            if (length == 0) {
+                return false;
+            }
+            p += length;
         }
-        p += length;
     }
     return true;
 }
