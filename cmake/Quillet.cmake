@@ -20,12 +20,11 @@ endfunction()
 set(QUILLET_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 
 # Precompiled headers: the Qt Widgets headers most files of a widget library
-# or widget test include (with GoogleTest for the tests), parsed once per
-# target instead of once per file. Only system headers, so no layer sees a
-# header of another through them. Engine libraries and their tests go
-# without: they parse no Qt, and GCC 12 then reports false array bounds
-# inside the standard library's inlined strings.
-# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without any.
+# include, parsed once per library instead of once per file. Only system
+# headers, so no layer sees a header of another through them. Test targets go
+# without: their -D options name the checkout's folders, a precompiled header
+# records them, and the compiler cache would then miss every test file of a
+# clone in another folder. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
 set(QUILLET_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
     <QMdiArea> <QMenu> <QMessageBox> <QPainter> <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)
 
@@ -122,12 +121,6 @@ function(quillet_test target dir)
             set(ARG_MAIN quillet_test_main_qt)
         endif()
         target_link_libraries(${target} PRIVATE ${ARG_MAIN} Qt6::Test)
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${QUILLET_PCH_QT} <QTest>)
-        # Through precompiled headers GCC 12 no longer treats the standard
-        # library's inlined string copies as system code and reports its known
-        # false bounds and overflows in them (test tables of long strings);
-        # the sanitizer run checks the real bounds.
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
         set(env QT_QPA_PLATFORM=offscreen)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
