@@ -20,11 +20,12 @@ endfunction()
 set(QUILLET_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 
 # Precompiled headers: the Qt Widgets headers most files of a widget library
-# include, parsed once per library instead of once per file. Only system
-# headers, so no layer sees a header of another through them. Test targets go
-# without: their -D options name the checkout's folders, a precompiled header
-# records them, and the compiler cache would then miss every test file of a
-# clone in another folder. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
+# or widget test include, parsed once per target instead of once per file.
+# Only system headers, so no layer sees a header of another through them.
+# Widget tests precompile GoogleTest and QTest as well. No target with a precompiled header
+# may have a -D option naming the checkout's folders: the header records it,
+# and the compiler cache would then miss every file of a clone in another
+# folder. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
 set(QUILLET_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
     <QMdiArea> <QMenu> <QMessageBox> <QPainter> <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)
 
@@ -111,16 +112,22 @@ function(quillet_test target dir)
     add_executable(${target} ${sources})
     quillet_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quillet_test_support)
-    target_compile_definitions(${target} PRIVATE
-        QUILLET_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-        QUILLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        QUILLET_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         if(NOT ARG_MAIN)
             set(ARG_MAIN quillet_test_main_qt)
         endif()
-        target_link_libraries(${target} PRIVATE ${ARG_MAIN} Qt6::Test)
+        # Qt's test library without the -D options it adds, which name this
+        # target's folders (nothing here reads them).
+        target_link_libraries(${target} PRIVATE ${ARG_MAIN} $<LINK_ONLY:Qt6::Test>)
+        target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${QUILLET_PCH_QT} <QTest>)
+        # Through precompiled headers GCC 12 no longer treats the standard
+        # library's inlined string copies as system code and reports its known
+        # false bounds and overflows in them (test tables of long strings);
+        # the sanitizer run checks the real bounds.
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
         set(env QT_QPA_PLATFORM=offscreen)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // digest of its change list as the engine gave them when they were recorded.
 // A speed-up of the search must keep every one.
 const fs::path kRecorded = test::DataPath("compare/change-lists.txt");
-const fs::path kActual = fs::path(QUILLET_BINARY_DIR) / "compare-change-lists.actual";
+const fs::path kActual = test::BinaryPath("compare-change-lists.actual");
 
 using TSeq = std::vector<std::int32_t>;
 

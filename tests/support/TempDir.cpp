@@ -44,4 +44,14 @@ std::filesystem::path DataPath(std::string_view relative)
     return std::filesystem::path(root != nullptr ? root : QUILLET_TEST_DATA) / relative;
 }
 
+std::filesystem::path SourcePath(std::string_view relative)
+{
+    return std::filesystem::path(QUILLET_SOURCE_DIR) / relative;
+}
+
+std::filesystem::path BinaryPath(std::string_view relative)
+{
+    return std::filesystem::path(QUILLET_BINARY_DIR) / relative;
+}
+
 } // namespace quillet::test

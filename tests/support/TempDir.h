@@ -27,5 +27,10 @@ private:
 
 // Path of a file below tests/data.
 std::filesystem::path DataPath(std::string_view relative);
+// Paths below the checkout and below the build folder the tests belong to.
+// Only this library is told the folders at build time, so that no test file's
+// compile command names them and a clone elsewhere reuses compiled tests.
+std::filesystem::path SourcePath(std::string_view relative);
+std::filesystem::path BinaryPath(std::string_view relative);
 
 } // namespace quillet::test

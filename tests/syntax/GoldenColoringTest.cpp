@@ -10,9 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGoldenRoot = fs::path(QUILLET_TEST_DATA) / "syntax";
-const fs::path kDefinitions = fs::path(QUILLET_SOURCE_DIR) / "Syntax Definitions";
-const fs::path kActualRoot = fs::path(QUILLET_BINARY_DIR) / "syntax-golden";
+const fs::path kGoldenRoot = test::DataPath("syntax");
+const fs::path kDefinitions = test::SourcePath("Syntax Definitions");
+const fs::path kActualRoot = test::BinaryPath("syntax-golden");
 
 // Attribute bytes as one character each: 0-9, A-Z, a-z for 0-61, "~" for 255.
 std::string GoldenAttrs(const std::vector<std::uint8_t>& attrs)

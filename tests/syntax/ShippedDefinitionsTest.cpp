@@ -46,8 +46,7 @@ std::string FirstDifference(const std::string& file, const std::string& expected
 // and saves back to exactly the bytes it was read from.
 TEST(ShippedDefinitions, LoadCleanlyAndSaveByteForByte)
 {
-    const std::vector<std::filesystem::path> files =
-        DefinitionFiles(std::filesystem::path(QUILLET_SOURCE_DIR) / "Syntax Definitions");
+    const std::vector<std::filesystem::path> files = DefinitionFiles(test::SourcePath("Syntax Definitions"));
     if (files.empty()) {
         GTEST_SKIP() << "no definitions shipped yet";
     }

@@ -28,7 +28,8 @@ TEST(AppFileAssociations, RemoveFromRegistrySwitch)
 
     QProcess process;
     process.setProcessEnvironment(test::PrivateProgramEnvironment(dir.Path()));
-    process.start(QStringLiteral(QUILLET_BINARY_DIR "/quillet"), {QStringLiteral("-RemoveFromRegistry")});
+    process.start(
+        QString::fromStdString(test::BinaryPath("quillet").string()), {QStringLiteral("-RemoveFromRegistry")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(TTempDir::Read(list),

@@ -6,6 +6,7 @@
 #include "compare/ui/CompareForm.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "support/TempDir.h"
 #include "text/ui/TarnMemo.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST(CompareFormScreenshotDemo, ShowsTheDifferencesViewer)
     ResetLang("");
     SetGlobalSettings(std::make_unique<TSettingsStore>(std::filesystem::path{}, TSettingsForm::PerUser));
     // The left side is a real source file; the right one is its edited copy.
-    const std::filesystem::path source = std::filesystem::path(QUILLET_SOURCE_DIR) / "src/compare/CompareRows.cpp";
+    const std::filesystem::path source = test::SourcePath("src/compare/CompareRows.cpp");
     TCompareSide left;
     left.displayName = QString::fromStdString(source.string());
     left.lines = FileLines(source);

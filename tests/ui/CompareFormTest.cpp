@@ -491,7 +491,7 @@ TEST_F(CompareFormTest, LanguageChangeTranslatesMenusHintsAndSummary)
     auto* merge = form->findChild<QMenu*>(QStringLiteral("MenuMerge"));
     ASSERT_NE(merge, nullptr);
     QAction* next = form->Action("CompareNextDifference");
-    Translator().SetLanguageFolders({std::filesystem::path(QUILLET_SOURCE_DIR) / "Languages"});
+    Translator().SetLanguageFolders({test::SourcePath("Languages")});
     ResetLang("Deutsch.lng");
     form->Retranslate();
     EXPECT_EQ(merge->title(), QString::fromUtf8("&Zusammenf\xC3\xBChren"));

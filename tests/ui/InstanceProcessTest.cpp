@@ -32,7 +32,7 @@ protected:
     {
         process.setProcessEnvironment(Environment(log));
         process.setWorkingDirectory(Q(m_dir.Path() / cwd));
-        process.start(QStringLiteral(QUILLET_BINARY_DIR "/quillet"), args);
+        process.start(QString::fromStdString(test::BinaryPath("quillet").string()), args);
         ASSERT_TRUE(process.waitForStarted(30000));
     }
 

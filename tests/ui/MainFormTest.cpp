@@ -570,7 +570,7 @@ namespace {
 
 TEST(MainForm, LanguageChangeTranslatesMenusToolbarsAndStatusTexts)
 {
-    Translator().SetLanguageFolders({std::filesystem::path(QUILLET_SOURCE_DIR) / "Languages"});
+    Translator().SetLanguageFolders({test::SourcePath("Languages")});
     TQuilletMainForm form;
     int changes = 0;
     QObject::connect(&form, &TQuilletMainForm::LanguageChanged, [&] {

@@ -39,7 +39,7 @@ protected:
         }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(Q(m_dir.Path() / "p"));
-        process.start(QStringLiteral(QUILLET_BINARY_DIR "/quillet"), args);
+        process.start(QString::fromStdString(test::BinaryPath("quillet").string()), args);
         ASSERT_TRUE(process.waitForStarted(30000));
     }
     std::string StoredProject() const

@@ -162,7 +162,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(Q(m_dir.Path() / "work"));
-        process.start(QStringLiteral(QUILLET_BINARY_DIR "/quillet"), args);
+        process.start(QString::fromStdString(test::BinaryPath("quillet").string()), args);
         EXPECT_TRUE(process.waitForStarted(30000));
         const bool finished = process.waitForFinished(90000);
         EXPECT_TRUE(finished) << "the program did not end";

@@ -86,7 +86,7 @@ TEST(TranslationWidgets, WindowIsTranslatedByElementNameAndBack)
 // placeholders of the English texts it translates, and names existing keys.
 TEST(TranslationWidgets, ShippedLanguageFilesAreClean)
 {
-    const std::filesystem::path folder = std::filesystem::path(QUILLET_SOURCE_DIR) / "Languages";
+    const std::filesystem::path folder = test::SourcePath("Languages");
     TTranslator translator;
     translator.SetLanguageFolders({folder});
     const auto languages = translator.AvailableLanguages();
