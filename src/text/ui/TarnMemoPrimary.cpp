@@ -4,15 +4,17 @@
 
 #include <QPointer>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 
 namespace quillet {
 
 namespace {
 
-// Selections spanning more lines are read only when another program asks,
-// so selecting a whole large document stays instant.
+// Selections spanning more lines or bytes are read only when another program
+// asks, so dragging over a large document or one huge line stays instant.
 constexpr int kEagerLines = 10000;
+constexpr std::size_t kEagerBytes = 1 << 20;
 
 } // namespace
 
@@ -22,8 +24,13 @@ void TTarnMemo::OfferPrimarySelection()
     if (primary == nullptr || !hasFocus() || !m_source->HasSelection()) {
         return;
     }
-    const int lines = std::abs(m_source->SelEnd().line - m_source->SelStart().line);
-    if (lines < kEagerLines) {
+    const int first = std::min(m_source->SelStart().line, m_source->SelEnd().line);
+    const int last = std::max(m_source->SelStart().line, m_source->SelEnd().line);
+    std::size_t bytes = 0;
+    for (int line = first; line <= last && last - first < kEagerLines && bytes <= kEagerBytes; ++line) {
+        bytes += m_source->GetRawLine(line).size();
+    }
+    if (last - first < kEagerLines && bytes <= kEagerBytes) {
         primary->Offer([text = m_source->GetSelectedText()] {
             return text;
         });
