@@ -317,7 +317,7 @@ int GetSystemCodePage()
 
 bool SetSystemCodePage(int codePage)
 {
-    if (!IsSingleByteCP(codePage)) {
+    if (codePage != kCpUtf8 && !IsSingleByteCP(codePage)) {
         return false;
     }
     g_systemCodePage.store(codePage, std::memory_order_relaxed);

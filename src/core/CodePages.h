@@ -86,11 +86,12 @@ bool IsSingleByteCP(int codePage);
 // True for the charsets that appear in the code page list.
 bool IsListedCP(int codePage);
 
-// The system code page: the single-byte charset the text buffer holds. It is
-// Windows-1252 until SetSystemCodePage is called at start.
+// The system code page: the charset the text buffer holds, UTF-8 or a
+// single-byte charset. It is Windows-1252 until SetSystemCodePage is called at
+// start.
 int GetSystemCodePage();
-// Sets the system code page; a charset that is not a single-byte list charset
-// is refused and false returned.
+// Sets the system code page; a charset that is neither UTF-8 nor a single-byte
+// list charset is refused and false returned.
 bool SetSystemCodePage(int codePage);
 // Chooses the system code page at start: the charset named by envValue (the
 // value of QUILLET_CODEPAGE, or nullopt when unset) when it names a listed

@@ -41,8 +41,10 @@ TEST(CodePages, EntryZeroFollowsTheSystemCodePage)
     ASSERT_TRUE(SetSystemCodePage(kCpWindows1250));
     EXPECT_EQ(GetCodePage(0), kCpWindows1250);
     EXPECT_EQ(GetDefaultCP(), 14);
-    EXPECT_FALSE(SetSystemCodePage(kCpUtf8)) << "the buffer holds 8-bit text only";
+    EXPECT_FALSE(SetSystemCodePage(kCpUcs2LE)) << "the buffer holds UTF-8 or 8-bit text";
     EXPECT_EQ(GetSystemCodePage(), kCpWindows1250);
+    EXPECT_TRUE(SetSystemCodePage(kCpUtf8));
+    EXPECT_EQ(GetCodePage(0), kCpUtf8);
 }
 
 TEST(CodePages, IdentifiersAccepted)
