@@ -1,11 +1,10 @@
 #include "text/ui/ClipboardSlots.h"
 
-#include "core/CharsetConversion.h"
-#include "core/CodePages.h"
 #include "platform/IClipboard.h"
 #include "text/MemoSource.h"
 #include "text/ui/ChildForm.h"
 #include "text/ui/EditCommands.h"
+#include "text/ui/MemoStyles.h"
 
 namespace quillet {
 namespace {
@@ -13,17 +12,6 @@ namespace {
 bool Writable(TChildForm* form)
 {
     return form != nullptr && !form->MemoSource().ReadOnly();
-}
-
-QString FromSystemCodePage(std::string_view text)
-{
-    const int codePage = GetSystemCodePage();
-    std::u32string wide;
-    wide.reserve(text.size());
-    for (char c : text) {
-        wide.push_back(SingleByteToUnicode(codePage, static_cast<unsigned char>(c)));
-    }
-    return QString::fromStdU32String(wide);
 }
 
 // Slot number of a paste command: "EditPaste2" gives 2; 0 for anything else.
@@ -115,7 +103,7 @@ void TClipboardSlots::DeleteAll()
 
 QString TClipboardSlots::Hint(int slot, const QString& caption) const
 {
-    return FromSystemCodePage(m_history.Hint(slot, {})) + caption;
+    return FromSystemText(m_history.Hint(slot, {})) + caption;
 }
 
 void TClipboardSlots::InsertText(TChildForm* form, std::string_view text)

@@ -1,14 +1,13 @@
 #include "text/ui/EditCommands.h"
 
 #include "core/AppTitle.h"
-#include "core/CharsetConversion.h"
-#include "core/CodePages.h"
 #include "core/Translations.h"
 #include "platform/IClipboard.h"
 #include "syntax/SyntaxParser.h"
 #include "text/Guid.h"
 #include "text/MemoSource.h"
 #include "text/ui/ChildForm.h"
+#include "text/ui/MemoStyles.h"
 
 #include <QDate>
 #include <QLocale>
@@ -39,18 +38,11 @@ void ShowMessage(TChildForm* form, const QString& text)
     QMessageBox::critical(form, QString::fromUtf8(kAppTitle.data(), static_cast<qsizetype>(kAppTitle.size())), text);
 }
 
-// Unicode text from Qt into the buffer's 8-bit system code page; characters the
-// code page cannot hold become "_", as in every other conversion.
+// Text from Qt into the buffer; characters an 8-bit buffer cannot hold become
+// "_", as in every other conversion.
 std::string ToSystemCodePage(const QString& text)
 {
-    const int codePage = GetSystemCodePage();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (char32_t c : text.toUcs4()) {
-        const int b = UnicodeToSingleByte(codePage, c);
-        out.push_back(b < 0 ? '_' : static_cast<char>(b));
-    }
-    return out;
+    return ToSystemTextWith(text, '_');
 }
 
 // A document the commands may change: a text document window whose buffer is

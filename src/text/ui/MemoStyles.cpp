@@ -2,6 +2,8 @@
 
 #include "core/CharsetConversion.h"
 #include "core/CodePages.h"
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 #include "syntax/ui/StyleQt.h"
 
 namespace quillet {
@@ -27,21 +29,51 @@ QString FromSystemText(std::string_view text)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (char c : text) {
-        out.append(SystemChar(static_cast<unsigned char>(c)));
+    if (!BufferIsUtf8()) {
+        for (char c : text) {
+            out.append(SystemChar(static_cast<unsigned char>(c)));
+        }
+        return out;
+    }
+    for (std::size_t pos = 0; pos < text.size();) {
+        const TLineChar c = LineCharAt(text, pos);
+        if (c.valid) {
+            const char32_t code[1] = {c.code};
+            out.append(QString::fromUcs4(code, 1));
+        } else {
+            out.append(QChar(static_cast<char16_t>(kInvalidByteBase + c.code)));
+        }
+        pos += static_cast<std::size_t>(c.length);
     }
     return out;
 }
 
 std::string ToSystemText(const QString& text)
 {
+    return ToSystemTextWith(text, '?');
+}
+
+std::string ToSystemTextWith(const QString& text, char missing)
+{
     const int codePage = GetSystemCodePage();
+    const bool utf8 = BufferIsUtf8();
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        const int byte = u < 128 ? u : UnicodeToSingleByte(codePage, u);
-        out.push_back(byte >= 0 ? static_cast<char>(byte) : '?');
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char32_t u = text[k].unicode();
+        if (QChar::isHighSurrogate(u) && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(static_cast<char16_t>(u), text[++k].unicode());
+        }
+        if (utf8) {
+            if (u >= kInvalidByteBase + 0x80 && u <= kInvalidByteBase + 0xFF) {
+                out.push_back(static_cast<char>(u - kInvalidByteBase));
+            } else {
+                AppendUtf8(out, u);
+            }
+            continue;
+        }
+        const int byte = u < 128 ? static_cast<int>(u) : UnicodeToSingleByte(codePage, u);
+        out.push_back(byte >= 0 ? static_cast<char>(byte) : missing);
     }
     return out;
 }

@@ -19,11 +19,17 @@ namespace quillet {
 // QColor from the application palette; clNone gives an invalid QColor.
 QColor ToQColor(TColor color);
 
-// 8-bit text of the buffer (system code page) for display, and typed text back
-// to 8 bits; characters the code page cannot hold become '?'.
+// Text of the buffer (UTF-8, or 8-bit in the system code page) for display,
+// and typed or pasted text back into the buffer's form. In the 8-bit form
+// characters the code page cannot hold become '?' (or missing). In the UTF-8 form a
+// byte outside any valid sequence travels as the lone surrogate
+// kInvalidByteBase + byte, so text taken from the buffer and put back keeps
+// it.
+inline constexpr char16_t kInvalidByteBase = 0xDC00;
 QString FromSystemText(std::string_view text);
 QChar SystemChar(unsigned char byte);
 std::string ToSystemText(const QString& text);
+std::string ToSystemTextWith(const QString& text, char missing);
 
 // Well-known positions in the view's style list.
 inline constexpr int kStylePlainWhitespace = 0;
