@@ -29,6 +29,20 @@ set(QUILLET_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 set(QUILLET_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
     <QMdiArea> <QMenu> <QMessageBox> <QPainter> <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)
 
+# quillet_shared_pch(<target> <kind> <headers...>): the first target of a kind
+# precompiles the headers and every later one reuses that header instead of
+# building its own copy. Targets of one kind compile with the same options;
+# -Winvalid-pch with -Werror stops the build if they ever differ.
+function(quillet_shared_pch target kind)
+    get_property(donor GLOBAL PROPERTY QUILLET_PCH_DONOR_${kind})
+    if(donor)
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        set_property(GLOBAL PROPERTY QUILLET_PCH_DONOR_${kind} ${target})
+    endif()
+endfunction()
+
 # quillet_include_root(<target> <source dir>)
 # Gives <target> an include folder of its own in the build tree that holds links
 # to the headers directly in <source dir>, under the same path as below src/
@@ -73,7 +87,7 @@ function(quillet_library target dir)
         if(ARG_QT)
             set_target_properties(${target} PROPERTIES AUTOMOC ON)
             target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::Network Qt6::PrintSupport)
-            target_precompile_headers(${target} PRIVATE ${QUILLET_PCH_QT})
+            quillet_shared_pch(${target} qt ${QUILLET_PCH_QT})
         endif()
     else()
         add_library(${target} INTERFACE)
@@ -111,6 +125,9 @@ function(quillet_test target dir)
     endif()
     add_executable(${target} ${sources})
     quillet_warnings(${target})
+    # Test code gains nothing from full optimisation; the engines it drives
+    # keep the build type's level.
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quillet_test_support)
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -122,7 +139,7 @@ function(quillet_test target dir)
         target_link_libraries(${target} PRIVATE ${ARG_MAIN} $<LINK_ONLY:Qt6::Test>)
         target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${QUILLET_PCH_QT} <QTest>)
+        quillet_shared_pch(${target} qt_test <gtest/gtest.h> ${QUILLET_PCH_QT} <QTest>)
         # Through precompiled headers GCC 12 no longer treats the standard
         # library's inlined string copies as system code and reports its known
         # false bounds and overflows in them (test tables of long strings);

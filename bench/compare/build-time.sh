@@ -20,7 +20,8 @@ build_clone() {
     git clone -q --no-checkout "$root" "$dir"
     git -C "$dir" checkout -q "$commit"
     local start=$SECONDS
-    "$dir/scripts/setup.sh" "$dir/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=ON \
+    "$dir/scripts/setup.sh" "$dir/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DQUILLET_BUILD_TESTS=ON \
         -DQUILLET_WERROR=ON >/dev/null
     cmake --build "$dir/build-test" >/dev/null
     echo $((SECONDS - start))
