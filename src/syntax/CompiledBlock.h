@@ -26,7 +26,7 @@ struct TCompiledTokens {
 };
 
 struct TCompiledKeywords {
-    std::unordered_set<std::string> words; // lower-cased unless the block is case-sensitive
+    std::unordered_set<std::string> words; // lower-cased (case-folded for UTF-8) unless case-sensitive
     std::uint8_t attr = 255;
 };
 
