@@ -35,6 +35,7 @@ protected:
     SyntaxParserUtf8Test()
     {
         // Compiled in the 8-bit mode on purpose: the parser follows the switch.
+        TSystemCodePageGuard eightBit(kCpWindows1252);
         TSyntaxScheme scheme;
         scheme.SyntaxBlocks = {CLikeRoot()};
         scheme.SyntaxBlocks[0].KeywordSets[0].Keywords = "if,while,Begin,Начало,Ǆem";
