@@ -16,6 +16,7 @@
 #include "PlainModeMain.h"
 #include "SourceTree.h"
 #include "TextLines.h"
+#include "core/CodePages.h"
 #include "syntax/SyntaxParser.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +78,37 @@ void BM_ColorGeneratedCpp(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ColorGeneratedCpp)->Unit(benchmark::kMillisecond);
+
+// The generated C++ with the buffer in the UTF-8 mode (arg 0), and with
+// Cyrillic and CJK identifiers, strings and comments added to every fourth
+// line (arg 1).
+void BM_ColorGeneratedCppUtf8(benchmark::State& state)
+{
+    TSyntaxParser& parser = CppParser();
+    std::string text;
+    if (state.range(0) == 0) {
+        text = GeneratedCpp();
+    } else {
+        std::size_t line = 0;
+        for (const std::string_view piece : bench::SplitLines(GeneratedCpp())) {
+            text += piece;
+            if (++line % 4 == 0) {
+                text += " значение_2 = \"строка 文字 😀\"; // заметка: 漢字かな";
+            }
+            text += '\n';
+        }
+    }
+    const std::vector<std::string_view> lines = bench::SplitLines(text);
+    const int saved = GetSystemCodePage();
+    SetSystemCodePage(kCpUtf8);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes += ColorAll(parser, lines);
+    }
+    SetSystemCodePage(saved);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ColorGeneratedCppUtf8)->Arg(0)->Arg(1)->ArgName("cyrillic_cjk")->Unit(benchmark::kMillisecond);
 
 void BM_ColorFile(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Unicode.h"
 #include "syntax/KeywordTable.h"
 #include "syntax/SyntaxBlock.h"
 
@@ -25,7 +26,7 @@ struct TCompiledTokens {
 };
 
 struct TCompiledKeywords {
-    std::unordered_set<std::string> words; // lower-cased unless the block is case-sensitive
+    std::unordered_set<std::string> words; // lower-cased (case-folded for UTF-8) unless case-sensitive
     std::uint8_t attr = 255;
 };
 
@@ -98,6 +99,24 @@ struct TCompiledBlock {
     std::array<TQuickStart, 256> quickStart{}; // by first character
     std::uint8_t symbolAttr = 255; // attribute byte of a symbol token
     std::uint8_t wordAttr = 255; // attribute byte of an identifier that is no keyword
+    bool plainWords = true; // no identifier suffixes: a word's first character tells all
+    // Whether FirstIdentChars and OtherIdentChars hold ASCII letters: then, in
+    // the UTF-8 mode, letters beyond ASCII start identifiers and letters,
+    // marks, digits and connectors beyond ASCII continue them.
+    bool firstLetters = false;
+    bool otherLetters = false;
+
+    // Whether the character code belongs to FirstIdentChars (first) or
+    // OtherIdentChars. For a character decoded from UTF-8: ASCII and bytes
+    // outside any sequence (valid false, code the byte) by the set's bytes,
+    // other characters by what they are.
+    bool Utf8IdentChar(bool first, char32_t code, bool valid) const
+    {
+        if (!valid || code < 0x80) {
+            return (first ? block.FirstIdentChars : block.OtherIdentChars).test(code & 0xFFu);
+        }
+        return first ? firstLetters && IsLetter(code) : otherLetters && IsWordChar(code);
+    }
 
     // Attribute byte of a keyword of the given set; the text byte when the set
     // has none (or there is no such set).

@@ -1,6 +1,28 @@
 #include "syntax/KeywordTable.h"
 
+#include "core/Unicode.h"
+
 namespace quillet {
+
+void AppendFoldedUtf8(std::string_view text, std::string& out)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+            ++i;
+            continue;
+        }
+        const TUtf8Char c = DecodeUtf8(text, i);
+        if (c.valid) {
+            AppendUtf8(out, FoldCase(c.code));
+        } else {
+            out += static_cast<char>(byte);
+        }
+        i += static_cast<std::size_t>(c.length);
+    }
+}
 
 void TKeywordTable::Insert(std::string_view word, int set)
 {

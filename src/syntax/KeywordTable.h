@@ -8,6 +8,11 @@
 
 namespace quillet {
 
+// Appends text case-folded for keyword lookup in a block that ignores case
+// when the buffer holds UTF-8: each character in its simple case folding,
+// ASCII by itself and bytes outside any sequence kept as they are.
+void AppendFoldedUtf8(std::string_view text, std::string& out);
+
 // The keywords of one block for lookup by token text, each with the index of
 // the first keyword set that holds it. Open addressing over a power-of-two
 // table of slots that point into one pool of text, so that a lookup hashes the

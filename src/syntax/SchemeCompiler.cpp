@@ -1,5 +1,6 @@
 // InitScheme: turns the persistent blocks into the lists the highlighter walks.
 #include "core/CharCase.h"
+#include "core/LineChars.h"
 #include "syntax/SyntaxParser.h"
 #include "syntax/SyntaxScheme.h"
 
@@ -205,13 +206,52 @@ void CompileBlock(TCompiledBlock& cb)
     if (cb.block.LineDirectivePrefix.size() > kMaxDelimiter) {
         cb.block.LineDirectivePrefix.clear();
     }
+    auto holdsLetters = [](const TCharSet& set) {
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            if (set.test(static_cast<std::size_t>(c)) || set.test(static_cast<std::size_t>(c - 'A' + 'a'))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    cb.firstLetters = holdsLetters(b.FirstIdentChars);
+    cb.otherLetters = holdsLetters(b.OtherIdentChars);
+    const std::size_t delimiters = std::min<std::size_t>(b.BlockDelimiters.size(), TSyntaxScheme::kMaxBlockDelimiters);
+    for (std::size_t d = 0; d < delimiters; ++d) {
+        const TDelimiters& delimiter = b.BlockDelimiters[d];
+        TCompiledDelimiters compiled;
+        if (delimiter.RightDelimiter.size() <= kMaxDelimiter) {
+            compiled.right = delimiter.RightDelimiter;
+        }
+        compiled.partOfBlock = delimiter.DelimitersArePartOfBlock;
+        cb.delimiters.push_back(std::move(compiled));
+    }
+}
+
+// The keyword tables of a block. A block that ignores case holds its keywords
+// lower-cased: by the system code page's rules in the 8-bit mode, by Unicode's
+// case folding when the buffer holds UTF-8 (utf8).
+void CompileBlockKeywords(TCompiledBlock& cb, bool utf8)
+{
+    const TSyntaxBlock& b = cb.block;
+    cb.keywords.clear();
+    cb.keywordIndex = TKeywordTable();
+    cb.keywordFirst.reset();
+    cb.keywordLengths.reset();
     for (const TKeywordSet& set : b.KeywordSets) {
         if (!set.UseToken || cb.keywords.size() >= kMaxItems) {
             continue;
         }
         TCompiledKeywords words;
         words.attr = AttrByte(set.FontID);
-        const std::string text = b.CaseSensitive ? set.Keywords : LowerText(set.Keywords);
+        std::string text;
+        if (b.CaseSensitive) {
+            text = set.Keywords;
+        } else if (utf8) {
+            AppendFoldedUtf8(set.Keywords, text);
+        } else {
+            text = LowerText(set.Keywords);
+        }
         for (std::string& word : SplitKeywords(text)) {
             if (!word.empty()) {
                 words.words.insert(std::move(word));
@@ -223,16 +263,6 @@ void CompileBlock(TCompiledBlock& cb)
             cb.keywordLengths.set(std::min<std::size_t>(word.size(), 64));
         }
         cb.keywords.push_back(std::move(words));
-    }
-    const std::size_t delimiters = std::min<std::size_t>(b.BlockDelimiters.size(), TSyntaxScheme::kMaxBlockDelimiters);
-    for (std::size_t d = 0; d < delimiters; ++d) {
-        const TDelimiters& delimiter = b.BlockDelimiters[d];
-        TCompiledDelimiters compiled;
-        if (delimiter.RightDelimiter.size() <= kMaxDelimiter) {
-            compiled.right = delimiter.RightDelimiter;
-        }
-        compiled.partOfBlock = delimiter.DelimitersArePartOfBlock;
-        cb.delimiters.push_back(std::move(compiled));
     }
 }
 
@@ -374,6 +404,7 @@ void ClassifyQuickStarts(TCompiledBlock& cb, const TCharSet& symbols)
     }
     // A suffix may follow an identifier, so then the readers decide.
     const bool plainWords = !(b.UseSuffixedIdentifiers && cb.identSuffixes.Size() > 0);
+    cb.plainWords = plainWords;
     const TCharSet punctuation = AsciiPunctuation();
     for (std::size_t c = 0; c < cb.quickStart.size(); ++c) {
         TQuickStart start = qsOther;
@@ -416,6 +447,15 @@ void TSyntaxScheme::InitScheme()
     for (TCompiledBlock& cb : m_compiled) {
         ClassifyQuickStarts(cb, m_symbols);
     }
+    CompileKeywords(BufferIsUtf8());
+}
+
+void TSyntaxScheme::CompileKeywords(bool utf8)
+{
+    for (TCompiledBlock& cb : m_compiled) {
+        CompileBlockKeywords(cb, utf8);
+    }
+    m_keywordsUtf8 = utf8;
 }
 
 } // namespace quillet

@@ -1,6 +1,7 @@
 #include "syntax/SyntaxParser.h"
 
 #include "core/CharCase.h"
+#include "core/LineChars.h"
 #include "syntax/HighlighterState.h"
 
 #include <algorithm>
@@ -181,10 +182,15 @@ void TSyntaxParser::Pop()
 
 std::size_t TSyntaxParser::Find(std::string_view delimiter) const
 {
-    const std::string_view rest = m_text.substr(m_pos, m_end - m_pos);
     if (m_cb->block.CaseSensitive) {
-        const std::size_t at = rest.find(delimiter);
-        return at == std::string_view::npos ? at : m_pos + at;
+        const std::string_view coloured = m_text.substr(0, m_end);
+        for (std::size_t from = m_pos;; ++from) {
+            const std::size_t at = coloured.find(delimiter, from);
+            if (at == std::string_view::npos || !m_utf8 || (CharBoundary(at) && CharBoundary(at + delimiter.size()))) {
+                return at;
+            }
+            from = at;
+        }
     }
     for (std::size_t at = m_pos; at + delimiter.size() <= m_end; ++at) {
         if (MatchAt(at, delimiter, false)) {
@@ -203,7 +209,7 @@ bool TSyntaxParser::FindBlockEnd()
     if (right.empty()) {
         return false;
     }
-    const bool identStart = InSet(m_cb->block.FirstIdentChars, right[0]);
+    const bool identStart = StartsLikeIdent(*m_cb, right);
     if (m_partOfBlock) {
         // The delimiter was read as this block's text and ends here.
         if (m_pos < right.size()) {
@@ -213,7 +219,7 @@ bool TSyntaxParser::FindBlockEnd()
         if (!MatchAt(start, right, m_cb->block.CaseSensitive)) {
             return false;
         }
-        if (identStart && start > 0 && IsOther(start - 1)) {
+        if (identStart && IsOtherBefore(*m_cb, start)) {
             return false;
         }
     } else {
@@ -235,8 +241,6 @@ bool TSyntaxParser::BlockTransitions()
         m_endSeen = FindBlockEnd();
     }
     const TCompiledBlock* block = m_cb;
-    const TCharSet& first = block->block.FirstIdentChars;
-    const TCharSet& other = block->block.OtherIdentChars;
     bool enteredOuter = false;
     bool endedAtOnce = false;
     bool entered = false;
@@ -249,7 +253,7 @@ bool TSyntaxParser::BlockTransitions()
         if (!MatchAt(start, left, block->block.CaseSensitive)) {
             continue;
         }
-        if (InSet(first, left[0]) && start > 0 && InSet(other, m_text[start - 1])) {
+        if (StartsLikeIdent(*block, left) && IsOtherBefore(*block, start)) {
             continue;
         }
         if (Push(entry.code)) {
@@ -264,7 +268,7 @@ bool TSyntaxParser::BlockTransitions()
             continue;
         }
         const std::size_t after = m_pos + left.size();
-        if (InSet(first, left[0]) && after < m_end && InSet(other, m_text[after])) {
+        if (StartsLikeIdent(*block, left) && IdentChar(*block, false, after) != 0) {
             continue;
         }
         if (Push(entry.code)) {
@@ -354,10 +358,26 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
             ++pos;
         } while (pos < end && InSet(set, text[pos]));
     };
+    const bool utf8 = m_utf8;
     while (pos < end) {
-        const TQuickStart kind = cb.quickStart[static_cast<unsigned char>(text[pos])];
+        const auto first = static_cast<unsigned char>(text[pos]);
+        TQuickStart kind = cb.quickStart[first];
         if (kind == qsOther) {
             break;
+        }
+        std::size_t length = 1;
+        if (first >= 0x80 && utf8) {
+            // A character beyond ASCII no reader claims: a word or plain text.
+            const TUtf8Char c = DecodeUtf8(m_text, pos);
+            length = static_cast<std::size_t>(c.length);
+            if (cb.Utf8IdentChar(true, c.code, c.valid)) {
+                if (!cb.plainWords) {
+                    break;
+                }
+                kind = qsWord;
+            } else {
+                kind = qsLoneText;
+            }
         }
         const std::size_t start = pos;
         std::uint8_t attr = cb.text;
@@ -371,7 +391,11 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
             onlyText = false;
             break;
         case qsWord:
-            skipRun(other);
+            if (utf8) {
+                pos = IdentRunEnd(cb, pos + length);
+            } else {
+                skipRun(other);
+            }
             attr = cb.wordAttr;
             if (keywords && IsKeyword(start, pos)) {
                 attr = cb.KeywordAttr(m_itemIndex);
@@ -384,7 +408,7 @@ void TSyntaxParser::ColorQuickTokens(std::uint8_t* attrs)
             onlyText = false;
             break;
         default: // qsLoneText
-            ++pos;
+            pos += length;
             break;
         }
         FillAttrs(attrs + start, pos - start, attr);
@@ -407,6 +431,11 @@ std::uint32_t TSyntaxParser::ColorString(
         return startState;
     }
     m_text = text;
+    m_utf8 = BufferIsUtf8();
+    if (m_utf8 != m_scheme.m_keywordsUtf8) {
+        // The buffer's charset changed since the scheme was compiled.
+        m_scheme.CompileKeywords(m_utf8);
+    }
     const void* nul = std::memchr(text.data(), 0, text.size());
     m_end = nul == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
 
@@ -450,8 +479,11 @@ std::uint32_t TSyntaxParser::ColorString(
         GetToken();
         if (m_pos <= tokenStart || m_pos > m_end) {
             // A rule that did not advance: its character is plain text.
-            m_pos = tokenStart + 1;
+            m_pos = std::min(NextChar(tokenStart), m_end);
             m_tokenKind = tkText;
+        } else if (m_utf8 && !CharBoundary(m_pos)) {
+            // A token never ends inside a character.
+            m_pos = std::min(NextUtf8Char(m_text, m_pos), m_end);
         }
         m_directiveAllowed = m_directiveAllowed && m_tokenKind <= tkDirective;
         m_fullLineAllowed = m_fullLineAllowed && m_tokenKind == tkText;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Unicode.h"
 #include "syntax/AttrItem.h"
 #include "syntax/SyntaxScheme.h"
 #include "text/SimpleParser.h"
@@ -102,19 +103,96 @@ private:
             return true;
         }
         if (caseSensitive) {
-            return at[0] == delimiter[0] && std::memcmp(at, delimiter.data(), delimiter.size()) == 0;
-        }
-        for (std::size_t i = 0; i < delimiter.size(); ++i) {
-            if (AsciiLower(at[i]) != AsciiLower(delimiter[i])) {
+            if (at[0] != delimiter[0] || std::memcmp(at, delimiter.data(), delimiter.size()) != 0) {
                 return false;
             }
+        } else {
+            for (std::size_t i = 0; i < delimiter.size(); ++i) {
+                if (AsciiLower(at[i]) != AsciiLower(delimiter[i])) {
+                    return false;
+                }
+            }
         }
-        return true;
+        // A match that starts or ends inside a UTF-8 sequence is none.
+        return !m_utf8 || (CharBoundary(pos) && CharBoundary(pos + delimiter.size()));
     }
     bool MatchHere(std::string_view delimiter) const { return MatchAt(m_pos, delimiter, m_cb->block.CaseSensitive); }
     std::size_t Find(std::string_view delimiter) const;
-    bool IsFirst(std::size_t pos) const { return pos < m_end && InSet(m_cb->block.FirstIdentChars, m_text[pos]); }
-    bool IsOther(std::size_t pos) const { return pos < m_end && InSet(m_cb->block.OtherIdentChars, m_text[pos]); }
+    // Whether a character starts at pos (or pos is past the end); in the
+    // UTF-8 mode a continuation byte inside a valid sequence does not.
+    bool CharBoundary(std::size_t pos) const
+    {
+        return pos >= m_text.size() || (static_cast<unsigned char>(m_text[pos]) & 0xC0) != 0x80
+            || Utf8CharStart(m_text, pos) == pos;
+    }
+    // Start of the character after the one at pos.
+    std::size_t NextChar(std::size_t pos) const
+    {
+        if (!m_utf8 || static_cast<unsigned char>(m_text[pos]) < 0x80) {
+            return pos + 1;
+        }
+        return NextUtf8Char(m_text, pos);
+    }
+    // Length of the character at pos when it belongs to cb's FirstIdentChars
+    // (first) or OtherIdentChars, else 0. In the UTF-8 mode characters beyond
+    // ASCII belong by what they are (TCompiledBlock::Utf8IdentChar).
+    std::size_t IdentChar(const TCompiledBlock& cb, bool first, std::size_t pos) const
+    {
+        if (pos >= m_end) {
+            return 0;
+        }
+        const auto c = static_cast<unsigned char>(m_text[pos]);
+        if (c < 0x80 || !m_utf8) {
+            return (first ? cb.block.FirstIdentChars : cb.block.OtherIdentChars).test(c) ? 1 : 0;
+        }
+        const TUtf8Char ch = DecodeUtf8(m_text, pos);
+        return cb.Utf8IdentChar(first, ch.code, ch.valid) ? static_cast<std::size_t>(ch.length) : 0;
+    }
+    bool IsFirst(std::size_t pos) const { return IdentChar(*m_cb, true, pos) != 0; }
+    bool IsOther(std::size_t pos) const { return IdentChar(*m_cb, false, pos) != 0; }
+    // Whether the character that ends at pos belongs to cb's OtherIdentChars.
+    bool IsOtherBefore(const TCompiledBlock& cb, std::size_t pos) const
+    {
+        if (pos == 0) {
+            return false;
+        }
+        const auto c = static_cast<unsigned char>(m_text[pos - 1]);
+        if (c < 0x80 || !m_utf8) {
+            return cb.block.OtherIdentChars.test(c);
+        }
+        return IdentChar(cb, false, Utf8CharStart(m_text, pos - 1)) != 0;
+    }
+    // Whether the first character of a delimiter belongs to cb's
+    // FirstIdentChars, and whether its last one belongs to OtherIdentChars.
+    bool StartsLikeIdent(const TCompiledBlock& cb, std::string_view delimiter) const
+    {
+        const auto c = static_cast<unsigned char>(delimiter[0]);
+        if (c < 0x80 || !m_utf8) {
+            return cb.block.FirstIdentChars.test(c);
+        }
+        const TUtf8Char ch = DecodeUtf8(delimiter, 0);
+        return cb.Utf8IdentChar(true, ch.code, ch.valid);
+    }
+    bool EndsLikeIdent(const TCompiledBlock& cb, std::string_view delimiter) const
+    {
+        const auto c = static_cast<unsigned char>(delimiter.back());
+        if (c < 0x80 || !m_utf8) {
+            return cb.block.OtherIdentChars.test(c);
+        }
+        const TUtf8Char ch = DecodeUtf8(delimiter, Utf8CharStart(delimiter, delimiter.size() - 1));
+        return cb.Utf8IdentChar(false, ch.code, ch.valid);
+    }
+    // End of the run of cb's OtherIdentChars characters from pos.
+    std::size_t IdentRunEnd(const TCompiledBlock& cb, std::size_t pos) const
+    {
+        for (;;) {
+            const std::size_t length = IdentChar(cb, false, pos);
+            if (length == 0) {
+                return pos;
+            }
+            pos += length;
+        }
+    }
     bool Digit(std::size_t pos) const { return pos < m_end && m_text[pos] >= '0' && m_text[pos] <= '9'; }
     bool HexDigit(std::size_t pos) const
     {
@@ -139,6 +217,7 @@ private:
     // Working state of one ColorString run.
     std::string_view m_text;
     std::size_t m_end = 0; // end of the coloured part (first NUL or the text's end)
+    bool m_utf8 = false; // the text is UTF-8: characters may span several bytes
     int m_stackIndex = 0;
     const TCompiledBlock* m_cb = nullptr;
     int m_blockIndex = 0;

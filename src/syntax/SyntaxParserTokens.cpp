@@ -18,11 +18,11 @@ void TSyntaxParser::ReadDelimited(const TCompiledTokens& list, int kind)
     m_tokenKind = kind;
     const std::string& right = list.right[static_cast<std::size_t>(m_itemIndex)];
     const TSyntaxBlock& b = m_cb->block;
-    const bool identStart = InSet(b.FirstIdentChars, right[0]);
+    const bool identStart = StartsLikeIdent(*m_cb, right);
     for (;;) {
         const std::size_t at = Find(right);
         const std::size_t after = at + right.size();
-        if (at == std::string_view::npos || (identStart && (IsOther(after) || (at > 0 && IsOther(at - 1))))) {
+        if (at == std::string_view::npos || (identStart && (IsOther(after) || IsOtherBefore(*m_cb, at)))) {
             m_pos = m_end;
             if (m_state == lsString) {
                 const bool wraps =
@@ -42,7 +42,7 @@ void TSyntaxParser::ReadDelimited(const TCompiledTokens& list, int kind)
                 // Escaped: the string goes on after the delimiter's first character.
                 // At the line's end a multi-line string stays open into the
                 // next line; a single-line string ends with its line.
-                m_pos = at + 1;
+                m_pos = NextChar(at);
                 if (m_pos >= m_end) {
                     if (m_state != lsMultiLineString) {
                         m_state = lsNormal;
@@ -93,10 +93,11 @@ void TSyntaxParser::GetToken()
             return;
         }
         m_tokenKind = tkDirective;
-        ++m_pos;
+        m_pos = NextChar(m_pos);
         // Nothing but a comment can interrupt a directive, so take the run up
         // to the next character that may start one.
-        while (m_pos < m_end && !(b.UseComments && InSet(cb.commentStart, m_text[m_pos]))) {
+        while (m_pos < m_end
+            && !(b.UseComments && InSet(cb.commentStart, m_text[m_pos]) && (!m_utf8 || CharBoundary(m_pos)))) {
             ++m_pos;
         }
         if (m_pos >= m_end) {
@@ -148,7 +149,7 @@ void TSyntaxParser::GetToken()
     if (ParseIdentifiers()) {
         return;
     }
-    ++m_pos;
+    m_pos = NextChar(m_pos);
     if (IsAsciiPunctuation(c)) {
         m_tokenKind = tkSymbol;
     }
@@ -162,7 +163,7 @@ bool TSyntaxParser::ParseComment()
         return false;
     }
     auto counts = [this, &b](const std::string& left) {
-        return MatchHere(left) && !(InSet(b.FirstIdentChars, left[0]) && IsOther(m_pos + left.size()));
+        return MatchHere(left) && !(StartsLikeIdent(*m_cb, left) && IsOther(m_pos + left.size()));
     };
     if (b.UseMultiLineComments) {
         for (std::size_t i = 0; i < cb.multiLineComments.Size(); ++i) {
@@ -224,7 +225,7 @@ bool TSyntaxParser::ParseString()
     if (b.UseMultiLineStrings) {
         for (std::size_t i = 0; i < cb.multiLineStrings.Size(); ++i) {
             const std::string& left = cb.multiLineStrings.left[i];
-            if (MatchHere(left) && !(InSet(b.FirstIdentChars, left[0]) && IsOther(m_pos + left.size()))) {
+            if (MatchHere(left) && !(StartsLikeIdent(cb, left) && IsOther(m_pos + left.size()))) {
                 m_tokenKind = tkMultiLineString;
                 m_state = lsMultiLineString;
                 m_itemIndex = static_cast<int>(i);
@@ -239,8 +240,7 @@ bool TSyntaxParser::ParseString()
             if (!MatchHere(left)) {
                 continue;
             }
-            if (InSet(b.FirstIdentChars, left[0]) && InSet(b.OtherIdentChars, left.back())
-                && IsOther(m_pos + left.size())) {
+            if (StartsLikeIdent(cb, left) && EndsLikeIdent(cb, left) && IsOther(m_pos + left.size())) {
                 continue;
             }
             m_tokenKind = tkSingleLineString;
@@ -392,13 +392,11 @@ bool TSyntaxParser::ParsePSNumber()
 
 bool TSyntaxParser::ReadIdentifier()
 {
-    if (!IsFirst(m_pos)) {
+    const std::size_t first = IdentChar(*m_cb, true, m_pos);
+    if (first == 0) {
         return false;
     }
-    ++m_pos;
-    while (IsOther(m_pos)) {
-        ++m_pos;
-    }
+    m_pos = IdentRunEnd(*m_cb, m_pos + first);
     return true;
 }
 
@@ -466,16 +464,26 @@ bool TSyntaxParser::IsKeyword(std::size_t from, std::size_t to)
     if (cb.keywords.empty()) {
         return false;
     }
-    const std::size_t length = to - from;
-    unsigned char first = static_cast<unsigned char>(m_text[from]);
-    if (!cb.block.CaseSensitive) {
+    std::string_view token = m_text.substr(from, to - from);
+    const bool caseSensitive = cb.block.CaseSensitive;
+    if (m_utf8 && !caseSensitive) {
+        // Folding may change a character's length: the folded token is tested.
+        const char first = token[0];
+        if (static_cast<unsigned char>(first) < 0x80 && !InSet(cb.keywordFirst, AsciiLower(first))) {
+            return false;
+        }
+        m_keyBuffer.clear();
+        AppendFoldedUtf8(token, m_keyBuffer);
+        token = m_keyBuffer;
+    }
+    unsigned char first = static_cast<unsigned char>(token[0]);
+    if (!caseSensitive && !m_utf8) {
         first = LowerChar(first);
     }
-    if (!cb.keywordFirst.test(first) || !cb.keywordLengths.test(std::min<std::size_t>(length, 64))) {
+    if (!cb.keywordFirst.test(first) || !cb.keywordLengths.test(std::min<std::size_t>(token.size(), 64))) {
         return false;
     }
-    std::string_view token = m_text.substr(from, length);
-    if (!cb.block.CaseSensitive) {
+    if (!caseSensitive && !m_utf8) {
         m_keyBuffer.assign(token);
         for (char& c : m_keyBuffer) {
             c = static_cast<char>(LowerChar(static_cast<unsigned char>(c)));

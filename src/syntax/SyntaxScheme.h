@@ -110,12 +110,15 @@ public:
 private:
     friend class TSyntaxParser;
     void ResetStacks();
+    // Builds the blocks' keyword tables for the 8-bit or the UTF-8 mode.
+    void CompileKeywords(bool utf8);
     void CopyContents(const TSyntaxScheme& source);
 
     TSyntaxParser* m_parser = nullptr;
     bool m_useGlobalOptions = false;
     std::vector<TCompiledBlock> m_compiled;
     TCharSet m_symbols;
+    bool m_keywordsUtf8 = false; // the mode the keyword tables were built for
     std::vector<TBlockInfo> m_stacks;
     std::array<int, 256> m_attrTable{}; // index into m_resolved
     std::vector<TResolvedAttr> m_resolved; // [0] whitespace, [1] URL, then FontTable items

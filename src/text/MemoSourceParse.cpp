@@ -1,6 +1,8 @@
 // Incremental highlighting data of TMemoSource: lines are coloured lazily from
 // the first unparsed line, and a line is recoloured only when it is unparsed or
 // its incoming state differs from the one it was coloured with.
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -55,6 +57,21 @@ bool IsRunChar(unsigned char c)
     }
 }
 
+// Length of the character at i when it may start (start) or continue a hot
+// string, else 0. Every byte beyond ASCII may in the 8-bit mode; in the
+// UTF-8 mode a character beyond ASCII must be a letter, mark or digit, so
+// that quotation marks and punctuation of other scripts end the run, and a
+// byte outside any sequence stands for itself as in the 8-bit mode.
+std::size_t RunCharLength(std::string_view text, std::size_t i, bool start, bool utf8)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 || !utf8) {
+        return (start ? IsRunStart(c) : IsRunChar(c)) ? 1 : 0;
+    }
+    const TUtf8Char ch = DecodeUtf8(text, i);
+    return !ch.valid || IsWordChar(ch.code) ? static_cast<std::size_t>(ch.length) : 0;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size()) {
@@ -91,15 +108,20 @@ bool IsHotRun(std::string_view run)
 std::vector<std::pair<int, int>> TMemoSource::FindHotStrings(std::string_view text)
 {
     std::vector<std::pair<int, int>> out;
+    const bool utf8 = BufferIsUtf8();
     std::size_t i = 0;
     while (i < text.size()) {
-        if (!IsRunStart(static_cast<unsigned char>(text[i]))) {
-            ++i;
+        if (RunCharLength(text, i, true, utf8) == 0) {
+            i = utf8 ? NextUtf8Char(text, i) : i + 1;
             continue;
         }
         std::size_t start = i;
-        while (i < text.size() && IsRunChar(static_cast<unsigned char>(text[i]))) {
-            ++i;
+        while (i < text.size()) {
+            const std::size_t length = RunCharLength(text, i, false, utf8);
+            if (length == 0) {
+                break;
+            }
+            i += length;
         }
         if (IsHotRun(text.substr(start, i - start))) {
             out.emplace_back(static_cast<int>(start), static_cast<int>(i));

@@ -1,6 +1,7 @@
 #include "text/MemoSource.h"
 
 #include "support/BufferText.h"
+#include "support/SystemCodePageGuard.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -705,6 +706,34 @@ TEST(MemoSource, HotStrings)
     std::string style = s.GetRawColorData(0);
     EXPECT_EQ(style[0], 0);
     EXPECT_EQ(style[3], 12);
+}
+
+// In a UTF-8 buffer letters of any script belong to an address, while quotation
+// marks and punctuation beyond ASCII end it; a byte outside any sequence
+// belongs, as every byte beyond ASCII does in the 8-bit mode.
+TEST(MemoSource, HotStringsInUtf8Text)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    struct Case {
+        std::string text;
+        std::vector<std::pair<int, int>> runs;
+    };
+    const Case cases[] = {
+        {"см. http://пример.рф/путь, да", {{6, 39}}},
+        {"«www.x.org/ж»", {{2, 14}}},
+        {"見て www.x.org。次", {{7, 16}}},
+        {"жук@почта.рф→", {{0, 22}}},
+        {"www.x.org/\xFF\xC3 z", {{0, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TMemoSource::FindHotStrings(c.text), c.runs);
+    }
+    TMemoSource s;
+    s.SetHighlightUrls(true);
+    s.LoadFromText("«www.x.org/ж» 漢");
+    const std::string style = s.GetRawColorData(0);
+    EXPECT_EQ(style, std::string(2, '\0') + std::string(12, '\x0c') + std::string(6, '\0'));
 }
 
 TEST(MemoSource, TypingBelowTheLastLineAppendsLines)
