@@ -342,11 +342,6 @@ std::string CapitalizeBufferText(std::string_view text, const std::bitset<256>& 
     return out;
 }
 
-char32_t FoldUtf8Char(char32_t code, bool valid)
-{
-    return valid ? FoldCase(code) : kInvalidByteFold + code;
-}
-
 std::u32string CaseVariants(char32_t c)
 {
     // Characters whose fold is not themselves, grouped by their fold; case

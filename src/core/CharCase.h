@@ -41,10 +41,6 @@ int CompareBufferTextIgnoreCase(std::string_view a, std::string_view b);
 // LineCharAt gives them.
 bool IsWordDelimiter(char32_t code, bool valid, const std::bitset<256>& delimiters);
 
-// The folded form of one character of UTF-8 buffer text, where an invalid
-// byte b gets kInvalidByteFold + b so that it equals only the same byte.
-inline constexpr char32_t kInvalidByteFold = 0x80000000u;
-char32_t FoldUtf8Char(char32_t code, bool valid);
 // Every character that folds as c does, c included, in ascending order
 // ('k' gives K, k and the Kelvin sign).
 std::u32string CaseVariants(char32_t c);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,12 +82,26 @@ private:
     bool m_parallel = false;
     bool m_identity = false; // the fold changes no byte
 
-    // Folding UTF-8: the needle's folded characters (FoldUtf8Char), the
+    // Folding UTF-8: the encodings of every case variant of each needle
+    // character (those of character k from m_variantStart[k] on), the
     // anchored part (characters m_partFirst.. of m_span bytes from the
     // anchors' origin) and the byte lengths of the shortest and the longest
-    // occurrence.
+    // occurrence. Comparing encodings needs no decoding: valid UTF-8 is
+    // prefix-free, and a sequence starting with a lead byte always starts a
+    // character. A byte outside valid sequences is its own only variant and
+    // must not start a valid sequence in the text.
+    struct TVariant {
+        std::uint32_t bytes = 0; // as loaded from memory, zero past the encoding
+        std::uint32_t mask = 0;
+        std::uint8_t length = 0;
+        bool invalid = false;
+    };
+    bool VariantAt(std::string_view text, std::size_t pos, const TVariant& v) const;
+    bool VariantBefore(std::string_view text, std::size_t pos, const TVariant& v) const;
     bool m_utf8Fold = false;
-    std::vector<char32_t> m_folded;
+    bool m_exact = false; // no needle character has another case
+    std::vector<TVariant> m_variants;
+    std::vector<std::uint32_t> m_variantStart;
     std::size_t m_partFirst = 0;
     std::size_t m_minLength = 0;
     std::size_t m_maxLength = 0;

@@ -5,26 +5,22 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 
 namespace quillet {
 
 namespace {
 
-// The folded form of the character at pos and its length; ASCII without a
-// table look-up.
-struct TFoldedChar {
-    char32_t folded;
-    std::size_t length;
-};
-
-TFoldedChar FoldedAt(std::string_view text, std::size_t pos)
+// Up to four bytes from pos, zero beyond the text.
+std::uint32_t LoadWord(std::string_view text, std::size_t pos)
 {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-        return {byte >= 'A' && byte <= 'Z' ? char32_t{byte} + 0x20 : char32_t{byte}, 1};
+    std::uint32_t word = 0;
+    if (text.size() - pos >= 4) {
+        std::memcpy(&word, text.data() + pos, 4);
+    } else {
+        std::memcpy(&word, text.data() + pos, text.size() - pos);
     }
-    const TUtf8Char c = DecodeUtf8(text, pos);
-    return {FoldUtf8Char(c.code, c.valid), static_cast<std::size_t>(c.length)};
+    return word;
 }
 
 // How common a byte is at one place of UTF-8 text, higher is more common:
@@ -61,12 +57,15 @@ TLiteralFinder TLiteralFinder::Utf8IgnoringCase(std::string_view needle)
     std::vector<std::vector<std::string>> variants;
     for (std::size_t i = 0; i < needle.size();) {
         const TUtf8Char c = DecodeUtf8(needle, i);
-        f.m_folded.push_back(FoldUtf8Char(c.code, c.valid));
         std::vector<std::string>& encodings = variants.emplace_back();
         if (c.valid) {
             AppendUtf8(f.m_needle, FoldCase(c.code));
+            // The folded form first: it is the most common one in text.
+            AppendUtf8(encodings.emplace_back(), FoldCase(c.code));
             for (char32_t v : CaseVariants(c.code)) {
-                AppendUtf8(encodings.emplace_back(), v);
+                if (v != FoldCase(c.code)) {
+                    AppendUtf8(encodings.emplace_back(), v);
+                }
             }
         } else {
             f.m_needle.push_back(needle[i]);
@@ -78,8 +77,20 @@ TLiteralFinder TLiteralFinder::Utf8IgnoringCase(std::string_view needle)
             });
         f.m_minLength += shortest->size();
         f.m_maxLength += longest->size();
+        f.m_variantStart.push_back(static_cast<std::uint32_t>(f.m_variants.size()));
+        for (const std::string& e : encodings) {
+            TVariant& v = f.m_variants.emplace_back();
+            const std::string ones(e.size(), '\xFF');
+            v.mask = LoadWord(ones, 0);
+            v.bytes = LoadWord(e, 0);
+            v.length = static_cast<std::uint8_t>(e.size());
+            v.invalid = !c.valid;
+        }
         i += static_cast<std::size_t>(c.length);
     }
+    f.m_variantStart.push_back(static_cast<std::uint32_t>(f.m_variants.size()));
+    // Without any other case (Chinese, digits) a candidate is compared as bytes.
+    f.m_exact = f.m_variants.size() + 1 == f.m_variantStart.size() && IsValidUtf8(needle);
     // The longest run of characters whose variants share one length.
     std::size_t bestFirst = 0;
     std::size_t bestEnd = 0;
@@ -146,18 +157,39 @@ TLiteralFinder TLiteralFinder::Utf8IgnoringCase(std::string_view needle)
     return f;
 }
 
+bool TLiteralFinder::VariantAt(std::string_view text, std::size_t pos, const TVariant& v) const
+{
+    if (text.size() - pos < v.length || (LoadWord(text, pos) & v.mask) != v.bytes) {
+        return false;
+    }
+    return !v.invalid || !DecodeUtf8(text, pos).valid;
+}
+
+bool TLiteralFinder::VariantBefore(std::string_view text, std::size_t pos, const TVariant& v) const
+{
+    if (pos < v.length || (LoadWord(text, pos - v.length) & v.mask) != v.bytes) {
+        return false;
+    }
+    return !v.invalid || (Utf8CharStart(text, pos - 1) == pos - 1 && !DecodeUtf8(text, pos - 1).valid);
+}
+
 std::size_t TLiteralFinder::MatchFoldedFrom(std::string_view text, std::size_t position, std::size_t first) const
 {
     std::size_t pos = position;
-    for (std::size_t k = first; k < m_folded.size(); ++k) {
+    for (std::size_t k = first; k + 1 < m_variantStart.size(); ++k) {
         if (pos >= text.size()) {
             return npos;
         }
-        const TFoldedChar c = FoldedAt(text, pos);
-        if (c.folded != m_folded[k]) {
+        std::size_t taken = 0;
+        for (std::uint32_t i = m_variantStart[k]; i < m_variantStart[k + 1] && taken == 0; ++i) {
+            if (VariantAt(text, pos, m_variants[i])) {
+                taken = m_variants[i].length;
+            }
+        }
+        if (taken == 0) {
             return npos;
         }
-        pos += c.length;
+        pos += taken;
     }
     return pos;
 }
@@ -175,25 +207,35 @@ bool IsCharStart(std::string_view text, std::size_t pos)
 
 bool TLiteralFinder::MatchesFoldedAt(std::string_view text, std::size_t position) const
 {
+    if (m_exact) {
+        return position <= text.size() && text.size() - position >= m_needle.size()
+            && std::memcmp(text.data() + position, m_needle.data(), m_needle.size()) == 0;
+    }
     return position <= text.size() && IsCharStart(text, position) && MatchFoldedFrom(text, position, 0) != npos;
 }
 
 bool TLiteralFinder::ConfirmsFolded(std::string_view text, std::size_t from, std::size_t at, std::size_t& start) const
 {
+    if (m_exact) {
+        start = at; // the whole needle is the anchored part
+        return MatchesFoldedAt(text, at);
+    }
     if (!IsCharStart(text, at) || MatchFoldedFrom(text, at, m_partFirst) == npos) {
         return false;
     }
     // The characters before the anchored part, walked backwards.
     std::size_t pos = at;
     for (std::size_t k = m_partFirst; k-- > 0;) {
-        if (pos == 0) {
+        std::size_t taken = 0;
+        for (std::uint32_t i = m_variantStart[k]; i < m_variantStart[k + 1] && taken == 0; ++i) {
+            if (VariantBefore(text, pos, m_variants[i])) {
+                taken = m_variants[i].length;
+            }
+        }
+        if (taken == 0) {
             return false;
         }
-        const std::size_t previous = PrevUtf8Char(text, pos);
-        if (FoldedAt(text, previous).folded != m_folded[k]) {
-            return false;
-        }
-        pos = previous;
+        pos -= taken;
     }
     start = pos;
     return pos >= from;
@@ -201,7 +243,7 @@ bool TLiteralFinder::ConfirmsFolded(std::string_view text, std::size_t from, std
 
 std::size_t TLiteralFinder::MatchLength(std::string_view text, std::size_t position) const
 {
-    if (!m_utf8Fold) {
+    if (!m_utf8Fold || m_exact) {
         return m_needle.size();
     }
     const std::size_t end = MatchFoldedFrom(text, position, 0);
