@@ -7,6 +7,7 @@
 #include "core/Unicode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace quillet {
@@ -421,6 +422,23 @@ std::uint32_t TRegExpr::AddSet(const TRegExprSetSpec& spec, bool negate)
 {
     TRegExprSetSpec members = spec;
     if (m_utf8 && !m_caseSensitive) {
+        // Every other case of the characters the set names (a range only up
+        // to a size; matching also tries a character's upper, lower and
+        // folded forms). Final sigma needs this: no mapping of Σ gives ς.
+        constexpr char32_t kMaxExpandedRange = 0x400;
+        std::vector<std::pair<char32_t, char32_t>> others;
+        for (const auto& [from, to] : members.wide) {
+            for (char32_t c = from; to - from < kMaxExpandedRange && c <= to; ++c) {
+                for (char32_t v : CaseVariants(c)) {
+                    if (v < 0x80) {
+                        members.bytes.set(v);
+                    } else if (v != c) {
+                        others.emplace_back(v, v);
+                    }
+                }
+            }
+        }
+        members.wide.insert(members.wide.end(), others.begin(), others.end());
         // ASCII letters whose other case lies beyond ASCII (k and the Kelvin
         // sign): either side of the pair makes the set hold the other.
         for (char32_t c = 'a'; c <= 'z'; ++c) {
@@ -464,7 +482,17 @@ std::uint32_t TRegExpr::AddSet(const TRegExprSetSpec& spec, bool negate)
         wide.ranges = std::move(members.wide);
         wide.any = members.anyWide;
         wide.negate = negate;
+        // Sorted and merged, so at most one range can hold a character.
         std::sort(wide.ranges.begin(), wide.ranges.end());
+        std::vector<std::pair<char32_t, char32_t>> merged;
+        for (const auto& range : wide.ranges) {
+            if (!merged.empty() && range.first <= merged.back().second + 1) {
+                merged.back().second = std::max(merged.back().second, range.second);
+            } else {
+                merged.push_back(range);
+            }
+        }
+        wide.ranges.swap(merged);
     }
     return static_cast<std::uint32_t>(m_sets.size() - 1);
 }
@@ -476,9 +504,7 @@ bool TRegExpr::WideMember(const TWideSet& set, char32_t code) const
             return false; // ASCII case partners were added to the ranges
         }
         const auto it = std::upper_bound(set.ranges.begin(), set.ranges.end(), std::make_pair(c, char32_t{0x7FFFFFFF}));
-        return std::any_of(set.ranges.begin(), it, [c](const auto& range) {
-            return c <= range.second;
-        });
+        return it != set.ranges.begin() && c <= std::prev(it)->second;
     };
     bool member = set.any || in(code);
     if (!member && !m_caseSensitive) {

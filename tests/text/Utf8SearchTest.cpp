@@ -1,5 +1,6 @@
 // Search, whole words and the pattern dialect when the buffer holds UTF-8.
 #include "core/CodePages.h"
+#include "core/Unicode.h"
 #include "support/SystemCodePageGuard.h"
 #include "text/LiteralFinder.h"
 #include "text/RegExpr.h"
@@ -170,6 +171,36 @@ TEST(Utf8Search, FoldingFinderAgreesWithCharacterComparison)
             found.push_back(at);
         }
         ASSERT_EQ(found, SlowFoldedMatches(text, needle)) << "needle " << needle << " text " << text;
+    }
+}
+
+// A pattern of plain characters finds what the literal search finds, with
+// and without case, on text of mixed lengths, combining marks and invalid
+// bytes; "." finds one character at each character start.
+TEST(Utf8Search, PatternsAgreeWithLiteralsOnRandomText)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    std::mt19937 rng(9);
+    for (int round = 0; round < 300; ++round) {
+        const std::string line = RandomText(rng, 1 + rng() % 40);
+        const std::string needle = RandomText(rng, 1 + rng() % 3);
+        for (const bool caseSensitive : {true, false}) {
+            TTextMatcher literal(needle, {caseSensitive, false, false}, kDelimiters);
+            TTextMatcher pattern(needle, {caseSensitive, false, true}, kDelimiters);
+            ASSERT_TRUE(pattern.IsValid());
+            for (std::size_t from = 0; from <= line.size(); from = NextUtf8Char(line, from) + (from == line.size())) {
+                ASSERT_EQ(pattern.FindForward(line, from), literal.FindForward(line, from))
+                    << "needle " << needle << " line " << line << " from " << from;
+            }
+        }
+        TRegExpr dot(".", true);
+        std::size_t at = 0;
+        while (std::optional<TLineMatch> m = dot.FindForward(line, at)) {
+            ASSERT_EQ(m->position, at);
+            ASSERT_EQ(m->position + m->length, NextUtf8Char(line, at));
+            at = m->position + m->length;
+        }
+        ASSERT_EQ(at, line.size());
     }
 }
 
