@@ -8,7 +8,11 @@
 //   quillet_bench_regexprbench --count literal|nocase|pattern TEXT FILE
 //   quillet_bench_regexprbench --replace-all WORD WITH FILE
 //   quillet_bench_regexprbench --find literal|nocase|pattern TEXT FILE forward|backward
+//   quillet_bench_regexprbench --write-utf8-input FILE [MEGABYTES]
+//   quillet_bench_regexprbench --count-utf8 literal|nocase|pattern TEXT FILE
 // --count prints the number of matches (as grep -o ... | wc -l would);
+// --count-utf8 does the same with the buffer in the UTF-8 mode, on the
+// Cyrillic and CJK text --write-utf8-input writes;
 // --replace-all opens the file as a document and prints the replacements, the
 // seconds of replacing and undoing, whether the undo restored the text and the
 // peak resident memory in MiB;
@@ -19,6 +23,7 @@
 #include "MappedFile.h"
 #include "PlainModeMain.h"
 #include "TextLines.h"
+#include "core/CodePages.h"
 #include "text/MemoSearch.h"
 #include "text/MemoSource.h"
 #include "text/TextMatch.h"
@@ -75,6 +80,48 @@ std::string GenerateText(std::size_t bytes)
         const int words = 4 + static_cast<int>(rng() % 10);
         for (int w = 0; w < words; ++w) {
             text += rng() % 16 == 0 ? "the" : kWords[rng() % std::size(kWords)];
+            text += ' ';
+        }
+        text.back() = '\n';
+    }
+    return text;
+}
+
+// Lines of Russian words in mixed case with some Chinese and a little ASCII,
+// about 60 bytes each: every character but the blanks takes two or three bytes.
+std::string GenerateUtf8Text(std::size_t bytes)
+{
+    std::mt19937 rng(4321);
+    static const char* const kWords[] = {"дом",
+        "Дом",
+        "ДОМ",
+        "домик",
+        "улица",
+        "Москва",
+        "жизнь",
+        "работа",
+        "время",
+        "человек",
+        "СЛОВО",
+        "вопрос",
+        "сторона",
+        "ребёнок",
+        "город",
+        "ночь",
+        "漢字",
+        "中文",
+        "東京",
+        "世界",
+        "電腦",
+        "文字",
+        "x1",
+        "-"};
+    std::string text;
+    text.reserve(bytes + 256);
+    while (text.size() < bytes) {
+        const int words = 3 + static_cast<int>(rng() % 8);
+        for (int w = 0; w < words; ++w) {
+            text += kWords[rng() % std::size(kWords)];
             text += ' ';
         }
         text.back() = '\n';
@@ -275,13 +322,24 @@ bool ReadFile(const char* name, std::string& text)
 
 int PlainMode(int argc, char** argv)
 {
-    const std::string_view mode = argv[1];
+    std::string_view mode = argv[1];
     if (mode == "--write-input" && argc >= 3) {
         const std::size_t megabytes = argc >= 4 ? std::stoul(argv[3]) : 100;
         std::ofstream out(argv[2], std::ios::binary);
         const std::string text = GenerateText(megabytes << 20);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return out ? 0 : 1;
+    }
+    if (mode == "--write-utf8-input" && argc >= 3) {
+        const std::size_t megabytes = argc >= 4 ? std::stoul(argv[3]) : 100;
+        std::ofstream out(argv[2], std::ios::binary);
+        const std::string text = GenerateUtf8Text(megabytes << 20);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return out ? 0 : 1;
+    }
+    if (mode == "--count-utf8" && argc >= 5) {
+        SetSystemCodePage(kCpUtf8);
+        mode = "--count";
     }
     if (mode == "--count" && argc >= 5) {
         const bench::TMappedFile file(argv[4]);

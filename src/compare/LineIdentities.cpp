@@ -1,6 +1,7 @@
 #include "compare/LineIdentities.h"
 
 #include "core/CharCase.h"
+#include "core/LineChars.h"
 #include "platform/HugePages.h"
 
 #include <algorithm>
@@ -26,6 +27,19 @@ TLowerTable LowerTable()
 
 void AppendNormalized(std::string& out, std::string_view line, const TLowerTable* lower, bool ignoreBlanks)
 {
+    if (lower != nullptr && BufferIsUtf8() && std::any_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        })) {
+        // Characters beyond ASCII fold by Unicode; the text is rebuilt.
+        std::string kept;
+        for (const char c : line) {
+            if (!ignoreBlanks || (c != ' ' && c != '\t')) {
+                kept.push_back(c);
+            }
+        }
+        out += FoldBufferText(kept);
+        return;
+    }
     for (const char c : line) {
         if (ignoreBlanks && (c == ' ' || c == '\t')) {
             continue;

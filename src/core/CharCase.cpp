@@ -5,11 +5,15 @@
 
 #include "core/CharsetConversion.h"
 #include "core/CodePages.h"
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace quillet {
 
@@ -146,7 +150,13 @@ struct TCaseTables {
 TCaseTables BuildTables(int codePage)
 {
     TCaseTables t;
-    for (int b = 0; b < 256; ++b) {
+    // A UTF-8 buffer's bytes from 0x80 on are parts of sequences: only ASCII
+    // changes case byte by byte.
+    const int end = codePage == kCpUtf8 ? 0x80 : 256;
+    for (int b = end; b < 256; ++b) {
+        t.upper[static_cast<std::size_t>(b)] = t.lower[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+    }
+    for (int b = 0; b < end; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         const char32_t u = SingleByteToUnicode(codePage, byte);
         const char32_t up = UnicodeUpper(u);
@@ -221,6 +231,159 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b)
         }
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace {
+
+// Rebuilds UTF-8 text with each valid character mapped by `map`; ASCII runs
+// and bytes outside valid sequences are handled byte by byte.
+template <typename Map> std::string MapUtf8(std::string_view text, Map&& map)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(map(char32_t{byte}, i)));
+            ++i;
+            continue;
+        }
+        const TUtf8Char c = DecodeUtf8(text, i);
+        if (c.valid) {
+            AppendUtf8(out, map(c.code, i));
+        } else {
+            out.push_back(text[i]);
+        }
+        i += static_cast<std::size_t>(c.length);
+    }
+    return out;
+}
+
+char32_t InvertChar(char32_t c)
+{
+    const char32_t upper = ToUpperSimple(c);
+    return upper != c ? upper : ToLowerSimple(c);
+}
+
+} // namespace
+
+std::string UpperBufferText(std::string_view text)
+{
+    if (!BufferIsUtf8()) {
+        return UpperText(text);
+    }
+    return MapUtf8(text, [](char32_t c, std::size_t) {
+        return ToUpperSimple(c);
+    });
+}
+
+std::string LowerBufferText(std::string_view text)
+{
+    if (!BufferIsUtf8()) {
+        return LowerText(text);
+    }
+    return MapUtf8(text, [](char32_t c, std::size_t) {
+        return ToLowerSimple(c);
+    });
+}
+
+std::string InvertBufferCase(std::string_view text)
+{
+    if (!BufferIsUtf8()) {
+        const TCaseTables& t = Tables();
+        std::string out(text);
+        for (char& c : out) {
+            const auto b = static_cast<unsigned char>(c);
+            c = static_cast<char>(t.upper[b] != b ? t.upper[b] : t.lower[b]);
+        }
+        return out;
+    }
+    return MapUtf8(text, [](char32_t c, std::size_t) {
+        return InvertChar(c);
+    });
+}
+
+bool IsWordDelimiter(char32_t code, bool valid, const std::bitset<256>& delimiters)
+{
+    if (valid && code >= 0x80 && BufferIsUtf8()) {
+        return !IsWordChar(code);
+    }
+    return delimiters[code & 0xFF];
+}
+
+std::string CapitalizeBufferText(std::string_view text, const std::bitset<256>& delimiters)
+{
+    if (!BufferIsUtf8()) {
+        const TCaseTables& t = Tables();
+        std::string out = LowerText(text);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto c = static_cast<unsigned char>(out[i]);
+            if (!delimiters[c] && (i == 0 || delimiters[static_cast<unsigned char>(out[i - 1])])) {
+                out[i] = static_cast<char>(t.upper[c]);
+            }
+        }
+        return out;
+    }
+    bool wordStart = true;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const TLineChar c = LineCharAt(text, i);
+        const bool delimiter = IsWordDelimiter(c.code, c.valid, delimiters);
+        if (!c.valid) {
+            out.push_back(text[i]);
+        } else {
+            AppendUtf8(out, !delimiter && wordStart ? ToUpperSimple(c.code) : ToLowerSimple(c.code));
+        }
+        wordStart = delimiter;
+        i += static_cast<std::size_t>(c.length);
+    }
+    return out;
+}
+
+std::u32string CaseVariants(char32_t c)
+{
+    // Characters whose fold is not themselves, grouped by their fold; case
+    // pairs end below U+20000.
+    static const std::vector<std::pair<char32_t, char32_t>> folds = [] {
+        std::vector<std::pair<char32_t, char32_t>> list;
+        for (char32_t u = 0; u < 0x20000; ++u) {
+            if (const char32_t f = FoldCase(u); f != u) {
+                list.emplace_back(f, u);
+            }
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    }();
+    const char32_t folded = FoldCase(c);
+    std::u32string out{folded};
+    const auto first = std::lower_bound(folds.begin(), folds.end(), std::make_pair(folded, char32_t{0}));
+    for (auto it = first; it != folds.end() && it->first == folded; ++it) {
+        out.push_back(it->second);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string FoldBufferText(std::string_view text)
+{
+    if (!BufferIsUtf8()) {
+        return LowerText(text);
+    }
+    return MapUtf8(text, [](char32_t c, std::size_t) {
+        return FoldCase(c);
+    });
+}
+
+int CompareBufferTextIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (!BufferIsUtf8()) {
+        return CompareTextIgnoreCase(a, b);
+    }
+    // UTF-8 keeps the order of code points byte by byte.
+    const int order = FoldBufferText(a).compare(FoldBufferText(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 } // namespace quillet

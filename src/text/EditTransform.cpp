@@ -3,6 +3,7 @@
 #include "text/EditTransform.h"
 
 #include "core/CharCase.h"
+#include "core/LineChars.h"
 
 #include <algorithm>
 #include <array>
@@ -41,14 +42,14 @@ int ClampSpacesInTab(int spacesInTab)
 
 int CompareLinesForSort(std::string_view a, std::string_view b)
 {
-    return CompareTextIgnoreCase(a, b);
+    return CompareBufferTextIgnoreCase(a, b);
 }
 
 void SortLines(TLines& lines, TSortOrder order, bool closingBreak)
 {
     // Sorting a million lines calls the comparison some twenty million times,
-    // so every line is folded once into a key (the same byte-wise lower-case
-    // form CompareTextIgnoreCase compares) and the keys are compared with
+    // so every line is folded once into a key (the same form
+    // CompareBufferTextIgnoreCase compares) and the keys are compared with
     // memcmp. The original position breaks ties, which keeps equal lines in
     // order. The first sixteen key bytes, packed big-endian and zero-padded
     // into two integers, settle most comparisons without touching the key
@@ -65,17 +66,29 @@ void SortLines(TLines& lines, TSortOrder order, bool closingBreak)
         std::size_t index;
     };
     std::vector<TKey> keys(count);
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = {{0, 0}, total, lines[i].size(), i};
-        total += lines[i].size();
-    }
-    std::string folded(total, '\0');
-    for (std::size_t i = 0; i < count; ++i) {
-        char* out = folded.data() + keys[i].offset;
-        for (unsigned char c : lines[i]) {
-            *out++ = static_cast<char>(fold[c]);
+    std::string folded;
+    if (BufferIsUtf8()) {
+        // Folding may change a character's length: the keys are built one by one.
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string key = FoldBufferText(lines[i]);
+            keys[i] = {{0, 0}, folded.size(), key.size(), i};
+            folded += key;
         }
+    } else {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            keys[i] = {{0, 0}, total, lines[i].size(), i};
+            total += lines[i].size();
+        }
+        folded.assign(total, '\0');
+        for (std::size_t i = 0; i < count; ++i) {
+            char* out = folded.data() + keys[i].offset;
+            for (unsigned char c : lines[i]) {
+                *out++ = static_cast<char>(fold[c]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t half = 0; half < 2; ++half) {
             std::uint64_t prefix = 0;
             for (std::size_t k = half * 8; k < half * 8 + 8; ++k) {

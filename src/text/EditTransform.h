@@ -28,8 +28,9 @@ enum class TSortOrder { Ascending, Descending };
 // SpacesInTab: values <= 0 or > 10 become 8.
 int ClampSpacesInTab(int spacesInTab);
 
-// Line order of the sort: CompareTextIgnoreCase, the case-insensitive
-// comparison of the system code page. Ascending keeps equal lines in their
+// Line order of the sort: CompareBufferTextIgnoreCase, the case-insensitive
+// comparison of the buffer's text (by characters when it holds UTF-8: folded
+// characters by code point). Ascending keeps equal lines in their
 // order; descending is the ascending result reversed.
 int CompareLinesForSort(std::string_view a, std::string_view b);
 void SortLines(TLines& lines, TSortOrder order, bool closingBreak);
@@ -50,6 +51,9 @@ void UncommentLines(TLines& lines, std::string_view marker);
 // Replaces accented letters of 8-bit text by their base letters, byte for
 // byte, for one single-byte code page. Bytes without an entry stay as they are,
 // so the text keeps its length and nothing outside the letter table changes.
+// For UTF-8 (kCpUtf8) every character becomes its base letter (BaseLetter:
+// "Łódź" gives "Lodz") and combining diacritical marks are dropped; bytes
+// outside valid sequences stay.
 class TDiacriticsMap {
 public:
     // Identity map.
@@ -60,12 +64,14 @@ public:
     // For the system code page, the charset of the buffer's text.
     static TDiacriticsMap ForSystemCodePage();
 
+    // The byte map of an 8-bit code page (identity for UTF-8).
     unsigned char Map(unsigned char c) const { return m_map[c]; }
     void Apply(std::string& text) const;
     void Apply(TLines& lines) const;
 
 private:
     std::array<unsigned char, 256> m_map{};
+    bool m_utf8 = false;
 };
 
 // Splits text at CR LF, CR and LF. "abc\r\n" gives "abc" and an empty line;

@@ -2,6 +2,7 @@
 // code page so the work on the buffer's 8-bit text is one table lookup a byte.
 #include "core/CharsetConversion.h"
 #include "core/CodePages.h"
+#include "core/Unicode.h"
 #include "text/EditTransform.h"
 
 #include <utility>
@@ -108,6 +109,10 @@ TDiacriticsMap::TDiacriticsMap()
 TDiacriticsMap TDiacriticsMap::ForCodePage(int codePage)
 {
     TDiacriticsMap result;
+    if (codePage == kCpUtf8) {
+        result.m_utf8 = true;
+        return result;
+    }
     for (const auto& [accented, base] : kBaseLetters) {
         const int from = UnicodeToSingleByte(codePage, accented);
         const int to = UnicodeToSingleByte(codePage, base);
@@ -125,8 +130,45 @@ TDiacriticsMap TDiacriticsMap::ForSystemCodePage()
     return ForCodePage(GetSystemCodePage());
 }
 
+namespace {
+
+// The blocks of combining diacritical marks, which a base letter loses with
+// its accents (a decomposed "o" and acute accent gives "o").
+bool IsCombiningDiacritic(char32_t c)
+{
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+void RemoveUtf8Diacritics(std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const TUtf8Char c = DecodeUtf8(text, i);
+        if (!c.valid) {
+            out.push_back(text[i]);
+        } else if (!IsCombiningDiacritic(c.code)) {
+            AppendUtf8(out, BaseLetter(c.code));
+        }
+        i += static_cast<std::size_t>(c.length);
+    }
+    text.swap(out);
+}
+
+} // namespace
+
 void TDiacriticsMap::Apply(std::string& text) const
 {
+    if (m_utf8) {
+        RemoveUtf8Diacritics(text);
+        return;
+    }
     for (char& c : text) {
         c = static_cast<char>(m_map[static_cast<unsigned char>(c)]);
     }

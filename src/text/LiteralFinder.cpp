@@ -106,27 +106,36 @@ TLiteralFinder::TLiteralFinder(std::string_view foldedNeedle, const unsigned cha
     for (std::size_t i = 0; i < m_needle.size(); ++i) {
         rank[i] = commonness(i) + (foldsMany(i) ? 1000 : 0);
     }
+    m_span = m_needle.size();
+    ChooseAnchors(rank);
+    m_parallel = sources(static_cast<unsigned char>(m_needle[m_offset1]), m_first)
+        && sources(static_cast<unsigned char>(m_needle[m_offset2]), m_last);
+}
+
+void TLiteralFinder::ChooseAnchors(const std::vector<int>& rank)
+{
     m_offset1 = 0;
-    for (std::size_t i = 1; i < m_needle.size(); ++i) {
+    for (std::size_t i = 1; i < rank.size(); ++i) {
         if (rank[i] < rank[m_offset1]) {
             m_offset1 = i;
         }
     }
-    m_offset2 = m_needle.size() - 1;
-    if (m_needle.size() >= 2) {
+    m_offset2 = rank.size() - 1;
+    if (rank.size() >= 2) {
         m_offset2 = m_offset1 == 0 ? 1 : 0;
-        for (std::size_t i = 0; i < m_needle.size(); ++i) {
+        for (std::size_t i = 0; i < rank.size(); ++i) {
             if (i != m_offset1 && rank[i] < rank[m_offset2]) {
                 m_offset2 = i;
             }
         }
     }
-    m_parallel = sources(static_cast<unsigned char>(m_needle[m_offset1]), m_first)
-        && sources(static_cast<unsigned char>(m_needle[m_offset2]), m_last);
 }
 
 bool TLiteralFinder::MatchesAt(std::string_view text, std::size_t position) const
 {
+    if (m_utf8Fold) {
+        return MatchesFoldedAt(text, position);
+    }
     const std::size_t n = m_needle.size();
     if (position > text.size() || text.size() - position < n) {
         return false;
@@ -155,7 +164,7 @@ bool TLiteralFinder::MatchesAt(std::string_view text, std::size_t position) cons
 
 std::size_t TLiteralFinder::FindPlain(std::string_view text, std::size_t from) const
 {
-    const std::size_t n = m_needle.size();
+    const std::size_t n = Size();
     for (std::size_t at = from; text.size() - at >= n; ++at) {
         if (MatchesAt(text, at)) {
             return at;
@@ -168,7 +177,8 @@ std::size_t TLiteralFinder::FindPlain(std::string_view text, std::size_t from) c
 // The anchor filter of Find, thirty-two starts at a time, on processors with
 // AVX2. Stops with npos where fewer than 32 starts with both anchors inside
 // the text are left, `at` then pointing at the first start not looked at.
-__attribute__((target("avx2"))) std::size_t TLiteralFinder::FindWide(std::string_view text, std::size_t& at) const
+__attribute__((target("avx2"))) std::size_t TLiteralFinder::FindWide(
+    std::string_view text, std::size_t from, std::size_t& at) const
 {
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t reach = std::max(m_offset1, m_offset2);
@@ -183,9 +193,9 @@ __attribute__((target("avx2"))) std::size_t TLiteralFinder::FindWide(std::string
         const __m256i tailHit = _mm256_or_si256(_mm256_cmpeq_epi8(tail, last0), _mm256_cmpeq_epi8(tail, last1));
         auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(headHit, tailHit)));
         while (mask != 0) {
-            const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (m_needle.size() <= 2 || MatchesAt(text, candidate)) {
-                return candidate;
+            std::size_t start = 0;
+            if (Confirms(text, from, at + static_cast<std::size_t>(__builtin_ctz(mask)), start)) {
+                return start;
             }
             mask &= mask - 1;
         }
@@ -196,15 +206,15 @@ __attribute__((target("avx2"))) std::size_t TLiteralFinder::FindWide(std::string
 
 std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
 {
-    const std::size_t n = m_needle.size();
-    if (from > text.size() || text.size() - from < n) {
+    const std::size_t n = m_span; // bytes the anchors' candidates span
+    if (from > text.size() || text.size() - from < Size()) {
         return npos;
     }
-    if (n == 0) {
+    if (m_needle.empty()) {
         return from;
     }
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    if (n == 1 && m_parallel && m_first[0] == m_first[1]) {
+    if (n == 1 && !m_utf8Fold && m_parallel && m_first[0] == m_first[1]) {
         const void* hit = std::memchr(base + from, m_first[0], text.size() - from);
         return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - base) : npos;
     }
@@ -215,7 +225,7 @@ std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
     const std::size_t reach = std::max(m_offset1, m_offset2); // the farther anchor
 #if defined(QUILLET_WIDE_SCAN)
     if (text.size() - at >= reach + 64 && HasAvx2()) {
-        if (const std::size_t hit = FindWide(text, at); hit != npos) {
+        if (const std::size_t hit = FindWide(text, from, at); hit != npos) {
             return hit;
         }
     }
@@ -234,9 +244,9 @@ std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
     };
     const auto firstFull = [&](std::size_t block, unsigned mask) {
         while (mask != 0) {
-            const std::size_t candidate = block + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (n <= 2 || MatchesAt(text, candidate)) {
-                return candidate;
+            std::size_t start = 0;
+            if (Confirms(text, from, block + static_cast<std::size_t>(__builtin_ctz(mask)), start)) {
+                return start;
             }
             mask &= mask - 1;
         }
@@ -263,9 +273,10 @@ std::size_t TLiteralFinder::Find(std::string_view text, std::size_t from) const
     for (; text.size() - at >= n; ++at) {
         const unsigned char head = base[at + m_offset1];
         const unsigned char tail = base[at + m_offset2];
+        std::size_t start = 0;
         if ((head == m_first[0] || head == m_first[1]) && (tail == m_last[0] || tail == m_last[1])
-            && (n <= 2 || MatchesAt(text, at))) {
-            return at;
+            && Confirms(text, from, at, start)) {
+            return start;
         }
     }
     return npos;

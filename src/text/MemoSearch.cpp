@@ -1,5 +1,8 @@
 #include "text/MemoSearch.h"
 
+#include "core/LineChars.h"
+#include "text/TabStops.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -66,8 +69,23 @@ public:
         const int line = m_top + static_cast<int>(index);
         const auto [from, to] = m_source.SelectionBounds(line);
         const std::string text = m_source.GetExpandedLine(line);
-        const auto length = static_cast<int>(text.size());
         m_part.clear();
+        if (BufferIsUtf8()) {
+            // Columns are character cells: the part is cut at the characters
+            // holding them.
+            const TTabStops& stops = m_source.TabStops();
+            const auto first = static_cast<std::size_t>(tabs::ColToRaw(text, from, stops));
+            const auto last = static_cast<std::size_t>(tabs::ColToRaw(text, to, stops));
+            if (first < text.size()) {
+                m_part = text.substr(first, std::min(last, text.size()) - first);
+            }
+            const int width = tabs::DisplayLength(m_part, stops);
+            if (m_columnar && to > from && width < to - from) {
+                m_part.append(static_cast<std::size_t>(to - from - width), ' ');
+            }
+            return m_part;
+        }
+        const auto length = static_cast<int>(text.size());
         if (from < length) {
             m_part = text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::min(to, length) - from));
         }
@@ -222,6 +240,14 @@ bool TMemoSearch::InternalFind()
         start = {static_cast<std::size_t>(caret.line), static_cast<std::size_t>(caret.col)};
     }
     o.FirstSearch = false;
+    // The lines are searched by bytes; in the UTF-8 mode a column is a
+    // character cell, so the start and the match are converted.
+    const bool cells = BufferIsUtf8();
+    const TTabStops& stops = m_source.TabStops();
+    if (cells && start.line < lines.LineCount()) {
+        start.column = static_cast<std::size_t>(tabs::ColToRaw(
+            lines.Line(start.line), static_cast<int>(std::min<std::size_t>(start.column, INT_MAX)), stops));
+    }
 
     TTextMatcher& matcher = Matcher();
     if (!matcher.IsValid()) {
@@ -243,11 +269,19 @@ bool TMemoSearch::InternalFind()
     if (match) {
         int line = static_cast<int>(match->point.line);
         int col = static_cast<int>(match->point.column);
+        int endCol = col + static_cast<int>(match->length);
+        if (cells) {
+            const std::string_view text = lines.Line(match->point.line);
+            col = tabs::RawToCol(text, static_cast<int>(match->point.column), stops);
+            endCol = tabs::RawToCol(text, static_cast<int>(match->point.column + match->length), stops);
+        }
         if (inSelection) {
-            col += selectionLines.Offset(match->point.line);
+            const int offset = selectionLines.Offset(match->point.line);
+            col += offset;
+            endCol += offset;
             line += selectionLines.Top();
         }
-        m_found = {line, col, col + static_cast<int>(match->length)};
+        m_found = {line, col, endCol};
         m_source.SetFoundRect({m_found.startCol, line, m_found.endCol, line});
         if (m_source.HasOption(soSelectFoundText) && (!m_source.HasSelection() || !inSelection)) {
             m_source.SetSelection(TSelKind::selStream, m_found.startCol, line, m_found.endCol, line);
@@ -352,6 +386,9 @@ bool TMemoSearch::ReplaceAllInOnePass()
     for (int line = std::max(start.line, 0); line < count; ++line) {
         const std::string_view raw = s.GetRawLine(line);
         std::size_t from = line == start.line ? static_cast<std::size_t>(std::max(start.col, 0)) : 0;
+        if (line == start.line && BufferIsUtf8()) {
+            from = static_cast<std::size_t>(tabs::ColToRaw(raw, start.col, s.TabStops()));
+        }
         if (from > raw.size()) {
             continue;
         }
@@ -366,6 +403,9 @@ bool TMemoSearch::ReplaceAllInOnePass()
         }
         starts.clear();
         while (std::optional<TLineMatch> match = matcher.FindForward(raw, from)) {
+            if (match->length != length) {
+                return false; // ignoring case, an occurrence may be longer or shorter
+            }
             starts.push_back(match->position);
             from = match->position + length;
         }
@@ -401,9 +441,21 @@ bool TMemoSearch::ReplaceAllInOnePass()
     }
     // The caret ends after the last replacement.
     const int shift = static_cast<int>(with.size()) - static_cast<int>(length);
-    const TTextPoint caretAfter{static_cast<int>(lastStarts.back()) + static_cast<int>(lastStarts.size() - 1) * shift
+    TTextPoint caretAfter{static_cast<int>(lastStarts.back()) + static_cast<int>(lastStarts.size() - 1) * shift
             + static_cast<int>(with.size()),
         static_cast<int>(places.LastLine())};
+    if (BufferIsUtf8()) {
+        // The caret's column is the width of the replaced line up to it.
+        const std::string_view raw = s.GetRawLine(caretAfter.line);
+        std::string head;
+        std::size_t taken = 0;
+        for (std::size_t at : lastStarts) {
+            head.append(raw.substr(taken, at - taken));
+            head += with;
+            taken = at + length;
+        }
+        caretAfter.col = tabs::DisplayLength(head, s.TabStops());
+    }
 
     o.WholeWordsOnly = wholeWords;
     o.FirstSearch = false;

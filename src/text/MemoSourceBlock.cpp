@@ -512,37 +512,28 @@ void TMemoSource::OutDentBlock(std::string_view unit)
 void TMemoSource::UpperCaseBlock()
 {
     DoWithBlockStr(25, true, [](std::string& line, std::string*) {
-        line = UpperText(line);
+        line = UpperBufferText(line);
     });
 }
 
 void TMemoSource::LowerCaseBlock()
 {
     DoWithBlockStr(26, true, [](std::string& line, std::string*) {
-        line = LowerText(line);
+        line = LowerBufferText(line);
     });
 }
 
 void TMemoSource::ToggleBlockCase()
 {
     DoWithBlockStr(27, true, [](std::string& line, std::string*) {
-        for (char& c : line) {
-            unsigned char u = UpperChar(static_cast<unsigned char>(c));
-            c = static_cast<char>(u != static_cast<unsigned char>(c) ? u : LowerChar(static_cast<unsigned char>(c)));
-        }
+        line = InvertBufferCase(line);
     });
 }
 
 void TMemoSource::CapitalizeBlock()
 {
     DoWithBlockStr(64, true, [this](std::string& line, std::string*) {
-        line = LowerText(line);
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            if (IsWordChar(c) && (i == 0 || IsDelimiter(static_cast<unsigned char>(line[i - 1])))) {
-                line[i] = static_cast<char>(UpperChar(c));
-            }
-        }
+        line = CapitalizeBufferText(line, m_delimiters);
     });
 }
 

@@ -1,14 +1,20 @@
 // Parsing and compiling of the dialect into the program that RegExprMatch.cpp runs.
 #include "text/RegExpr.h"
 
+#include "core/CharCase.h"
+#include "core/LineChars.h"
 #include "core/Translations.h"
+#include "core/Unicode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace quillet {
 
 namespace {
+
+using TSetSpec = TRegExprSetSpec;
 
 enum class TItemKind : std::uint8_t { Atom, LineStart, LineEnd, GroupOpen, GroupClose };
 enum class TQuant : std::uint8_t { None, Star, Plus };
@@ -35,10 +41,28 @@ bool IsSetEscapable(char c)
     return std::string_view("$*+.[]^{}-").find(c) != std::string_view::npos;
 }
 
+// One pattern character: in the UTF-8 mode a whole valid sequence (wide when
+// not ASCII), else one byte, which the sets' byte table holds.
+struct TPatternChar {
+    char32_t code;
+    std::size_t length;
+    bool wide;
+};
+
+TPatternChar PatternCharAt(std::string_view pattern, std::size_t at, bool utf8)
+{
+    const auto byte = static_cast<unsigned char>(pattern[at]);
+    if (!utf8 || byte < 0x80) {
+        return {byte, 1, false};
+    }
+    const TUtf8Char c = DecodeUtf8(pattern, at);
+    return {c.code, static_cast<std::size_t>(c.length), c.valid};
+}
+
 // Reads the set that starts with '[' at i. Returns the index behind its ']',
 // or 0 with errorPosition set (1-based) when the set is malformed.
 std::size_t ParseSet(
-    std::string_view pattern, std::size_t i, std::bitset<256>& members, bool& negate, int& errorPosition)
+    std::string_view pattern, std::size_t i, bool utf8, TSetSpec& members, bool& negate, int& errorPosition)
 {
     const std::size_t size = pattern.size();
     std::size_t q = i + 1;
@@ -58,21 +82,28 @@ std::size_t ParseSet(
     auto readMember = [&](std::size_t& at) {
         if (pattern[at] == '\\' && at + 1 < size && IsSetEscapable(pattern[at + 1])) {
             at += 2;
-            return static_cast<unsigned char>(pattern[at - 1]);
+            return TPatternChar{static_cast<unsigned char>(pattern[at - 1]), 1, false};
         }
-        ++at;
-        return static_cast<unsigned char>(pattern[at - 1]);
+        const TPatternChar c = PatternCharAt(pattern, at, utf8);
+        at += c.length;
+        return c;
     };
     while (q < size && pattern[q] != ']') {
-        const unsigned char from = readMember(q);
+        const TPatternChar from = readMember(q);
         if (q + 1 < size && pattern[q] == '-' && pattern[q + 1] != ']') {
             ++q;
-            const unsigned char to = readMember(q);
-            for (int m = from; m <= to; ++m) {
-                members.set(static_cast<std::size_t>(m));
+            const TPatternChar to = readMember(q);
+            if (from.wide || to.wide) {
+                members.AddRange(from.code, to.code);
+            } else {
+                for (char32_t m = from.code; m <= to.code; ++m) {
+                    members.bytes.set(m);
+                }
             }
+        } else if (from.wide) {
+            members.AddRange(from.code, from.code);
         } else {
-            members.set(from);
+            members.bytes.set(from.code);
         }
     }
     if (q >= size) {
@@ -84,7 +115,8 @@ std::size_t ParseSet(
 
 // Parses the pattern into items, adding each atom's set through addSet (which
 // returns the set's index). Returns 0, or the 1-based position of the error.
-template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<TItem>& items, AddSet&& addSet)
+template <typename AddSet>
+int ParseItems(std::string_view pattern, bool utf8, std::vector<TItem>& items, AddSet&& addSet)
 {
     // What came before the current character decides whether a quantifier may follow.
     enum class TPrev { Start, Repeatable, Anchor, Quantifier, GroupOpen };
@@ -93,14 +125,21 @@ template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<
     std::vector<int> openPositions; // their 1-based pattern positions
     const std::size_t size = pattern.size();
 
-    auto addAtom = [&](const std::bitset<256>& members, bool negate = false) {
+    auto addAtom = [&](const TSetSpec& members, bool negate = false) {
         items.push_back({TItemKind::Atom, TQuant::None, addSet(members, negate), 0});
         prev = TPrev::Repeatable;
     };
-    auto addChar = [&](char c) {
-        std::bitset<256> members;
-        members.set(static_cast<unsigned char>(c));
+    // Adds the pattern character at `at` and returns its length.
+    auto addChar = [&](std::size_t at) {
+        const TPatternChar c = PatternCharAt(pattern, at, utf8);
+        TSetSpec members;
+        if (c.wide) {
+            members.AddRange(c.code, c.code);
+        } else {
+            members.bytes.set(c.code);
+        }
         addAtom(members);
+        return c.length;
     };
 
     std::size_t i = 0;
@@ -126,12 +165,12 @@ template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<
             if (i + 1 >= size) {
                 return position;
             }
-            addChar(pattern[i + 1]);
-            i += 2;
+            i += 1 + addChar(i + 1);
             break;
         case '.': {
-            std::bitset<256> members;
-            members.set();
+            TSetSpec members;
+            members.bytes.set();
+            members.anyWide = true;
             addAtom(members);
             ++i;
             break;
@@ -152,7 +191,7 @@ template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<
         case '}': {
             ++i;
             if (openGroups.empty()) {
-                addChar('}');
+                addChar(i - 1);
                 break;
             }
             const std::size_t open = openGroups.back();
@@ -164,10 +203,10 @@ template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<
             break;
         }
         case '[': {
-            std::bitset<256> members;
+            TSetSpec members;
             bool negate = false;
             int errorPosition = 0;
-            const std::size_t next = ParseSet(pattern, i, members, negate, errorPosition);
+            const std::size_t next = ParseSet(pattern, i, utf8, members, negate, errorPosition);
             if (next == 0) {
                 return errorPosition;
             }
@@ -176,8 +215,7 @@ template <typename AddSet> int ParseItems(std::string_view pattern, std::vector<
             break;
         }
         default:
-            addChar(c);
-            ++i;
+            i += addChar(i);
             break;
         }
     }
@@ -213,9 +251,9 @@ struct TLiterals {
 // Group nesting beyond this is treated as opaque, so the walk stays shallow.
 constexpr int kLiteralDepth = 32;
 
-// Walks the items [begin, end) in pattern order. `literalOf` gives the byte
+// Walks the items [begin, end) in pattern order. `literalOf` gives the bytes
 // an atom's set stands for when it holds exactly one (folded) character, or
-// -1. A group without a quantifier is transparent; a "+" group contributes
+// nothing. A group without a quantifier is transparent; a "+" group contributes
 // what one repetition holds; "*" items and anything that is not a single
 // character end the current run.
 template <typename LiteralOf>
@@ -242,18 +280,18 @@ TLiterals FindLiterals(
         const TItem& item = items[i];
         switch (item.kind) {
         case TItemKind::Atom: {
-            const int c = literalOf(item.set);
-            if (c < 0 || item.quant == TQuant::Star) {
+            const std::string c = literalOf(item.set);
+            if (c.empty() || item.quant == TQuant::Star) {
                 out.whole = false;
                 endRun();
             } else if (item.quant == TQuant::None) {
-                run.push_back(static_cast<char>(c));
+                run += c;
             } else {
                 // x+: the last repetition is followed by what comes next.
                 out.whole = false;
-                run.push_back(static_cast<char>(c));
+                run += c;
                 endRun();
-                run.push_back(static_cast<char>(c));
+                run += c;
             }
             break;
         }
@@ -300,8 +338,10 @@ TLiterals FindLiterals(
 constexpr std::size_t kMaxRunSetMembers = 8;
 constexpr std::size_t kMaxSetRuns = 4;
 
+// `bytesOnly` tells whether a set matches by its byte table alone.
+template <typename BytesOnly>
 std::vector<std::vector<std::uint32_t>> FindSetRuns(
-    const std::vector<TItem>& items, const std::vector<std::bitset<256>>& sets)
+    const std::vector<TItem>& items, const std::vector<std::bitset<256>>& sets, BytesOnly&& bytesOnly)
 {
     std::vector<std::vector<std::uint32_t>> runs;
     std::vector<std::uint32_t> run;
@@ -315,7 +355,7 @@ std::vector<std::vector<std::uint32_t>> FindSetRuns(
         const TItem& item = items[i];
         if (item.kind == TItemKind::Atom) {
             const std::size_t members = sets[item.set].count();
-            if (item.quant == TQuant::Star || members == 0 || members > kMaxRunSetMembers) {
+            if (item.quant == TQuant::Star || members == 0 || members > kMaxRunSetMembers || !bytesOnly(item.set)) {
                 endRun();
             } else {
                 run.push_back(item.set);
@@ -337,27 +377,95 @@ std::vector<std::vector<std::uint32_t>> FindSetRuns(
 
 } // namespace
 
+void TRegExprSetSpec::AddRange(char32_t from, char32_t to)
+{
+    if (from > to) {
+        return;
+    }
+    for (char32_t c = from; c < 0x80 && c <= to; ++c) {
+        bytes.set(c);
+    }
+    if (to >= 0x80) {
+        wide.emplace_back(std::max<char32_t>(from, 0x80), to);
+    }
+}
+
+bool TRegExprSetSpec::HasWide(char32_t c) const
+{
+    return anyWide || std::any_of(wide.begin(), wide.end(), [c](const auto& range) {
+        return c >= range.first && c <= range.second;
+    });
+}
+
 void TRegExpr::SetError(int position)
 {
     m_valid = false;
+    if (m_utf8) {
+        // The user counts characters, not bytes.
+        std::size_t chars = 0;
+        for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(position) && i < m_pattern.size(); ++chars) {
+            i = NextUtf8Char(m_pattern, i);
+            if (i + 1 > static_cast<std::size_t>(position)) {
+                break;
+            }
+        }
+        position = static_cast<int>(chars) + 1;
+    }
     m_errorPosition = position;
     m_error = LangFormat("InvalidMask", "%s is invalid mask at (%d)", {m_pattern, position});
     m_program.clear();
     m_sets.clear();
+    m_wide.clear();
 }
 
-std::uint32_t TRegExpr::AddSet(const std::bitset<256>& members, bool negate)
+std::uint32_t TRegExpr::AddSet(const TRegExprSetSpec& spec, bool negate)
 {
+    TRegExprSetSpec members = spec;
+    if (m_utf8 && !m_caseSensitive) {
+        // Every other case of the characters the set names (a range only up
+        // to a size; matching also tries a character's upper, lower and
+        // folded forms). Final sigma needs this: no mapping of Σ gives ς.
+        constexpr char32_t kMaxExpandedRange = 0x400;
+        std::vector<std::pair<char32_t, char32_t>> others;
+        for (const auto& [from, to] : members.wide) {
+            for (char32_t c = from; to - from < kMaxExpandedRange && c <= to; ++c) {
+                for (char32_t v : CaseVariants(c)) {
+                    if (v < 0x80) {
+                        members.bytes.set(v);
+                    } else if (v != c) {
+                        others.emplace_back(v, v);
+                    }
+                }
+            }
+        }
+        members.wide.insert(members.wide.end(), others.begin(), others.end());
+        // ASCII letters whose other case lies beyond ASCII (k and the Kelvin
+        // sign): either side of the pair makes the set hold the other.
+        for (char32_t c = 'a'; c <= 'z'; ++c) {
+            const char32_t upper = c - 0x20;
+            for (char32_t v : CaseVariants(c)) {
+                if (v < 0x80) {
+                    continue;
+                }
+                if (members.bytes[c] || members.bytes[upper]) {
+                    members.wide.emplace_back(v, v);
+                } else if (members.HasWide(v)) {
+                    members.bytes.set(c);
+                }
+            }
+        }
+    }
     // The stored table answers "does text character t match", with a-z folded
     // onto A-Z on both sides when the search ignores case; a negated set is
-    // complemented after folding, so [^a] rejects A as well.
+    // complemented after folding, so [^a] rejects A as well. In the UTF-8 mode
+    // the bytes from 0x80 on stand for bytes outside valid sequences.
     std::bitset<256> table;
     if (m_caseSensitive) {
-        table = members;
+        table = members.bytes;
     } else {
         std::bitset<256> folded;
         for (int c = 0; c < 256; ++c) {
-            if (members[c]) {
+            if (members.bytes[c]) {
                 folded.set(Fold(static_cast<unsigned char>(c)));
             }
         }
@@ -369,13 +477,66 @@ std::uint32_t TRegExpr::AddSet(const std::bitset<256>& members, bool negate)
         table.flip();
     }
     m_sets.push_back(table);
+    if (m_utf8) {
+        TWideSet& wide = m_wide.emplace_back();
+        wide.ranges = std::move(members.wide);
+        wide.any = members.anyWide;
+        wide.negate = negate;
+        // Sorted and merged, so at most one range can hold a character.
+        std::sort(wide.ranges.begin(), wide.ranges.end());
+        std::vector<std::pair<char32_t, char32_t>> merged;
+        for (const auto& range : wide.ranges) {
+            if (!merged.empty() && range.first <= merged.back().second + 1) {
+                merged.back().second = std::max(merged.back().second, range.second);
+            } else {
+                merged.push_back(range);
+            }
+        }
+        wide.ranges.swap(merged);
+    }
     return static_cast<std::uint32_t>(m_sets.size() - 1);
+}
+
+bool TRegExpr::WideMember(const TWideSet& set, char32_t code) const
+{
+    const auto in = [&](char32_t c) {
+        if (c < 0x80) {
+            return false; // ASCII case partners were added to the ranges
+        }
+        const auto it = std::upper_bound(set.ranges.begin(), set.ranges.end(), std::make_pair(c, char32_t{0x7FFFFFFF}));
+        return it != set.ranges.begin() && c <= std::prev(it)->second;
+    };
+    bool member = set.any || in(code);
+    if (!member && !m_caseSensitive) {
+        member = in(FoldCase(code)) || in(ToUpperSimple(code)) || in(ToLowerSimple(code));
+    }
+    return member != set.negate;
+}
+
+std::size_t TRegExpr::WideSetLength(std::uint32_t set, std::string_view line, std::size_t pos) const
+{
+    const TUtf8Char c = DecodeUtf8(line, pos);
+    if (!c.valid) {
+        return m_sets[set][static_cast<unsigned char>(line[pos])] ? 1 : 0;
+    }
+    return WideMember(m_wide[set], c.code) ? static_cast<std::size_t>(c.length) : 0;
+}
+
+bool TRegExpr::BytesOnly(std::uint32_t set) const
+{
+    if (!m_utf8) {
+        return true;
+    }
+    const TWideSet& wide = m_wide[set];
+    return !wide.any && !wide.negate && wide.ranges.empty() && (m_sets[set] >> 0x80).none();
 }
 
 bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
 {
     m_pattern = std::string(pattern);
     m_caseSensitive = caseSensitive;
+    m_utf8 = BufferIsUtf8();
+    m_wide.clear();
     m_error.clear();
     m_errorPosition = 0;
     m_valid = false;
@@ -393,7 +554,7 @@ bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
     m_memoCount = 0;
 
     std::vector<TItem> items;
-    const int errorPosition = ParseItems(pattern, items, [this](const std::bitset<256>& members, bool negate) {
+    const int errorPosition = ParseItems(pattern, m_utf8, items, [this](const TRegExprSetSpec& members, bool negate) {
         return AddSet(members, negate);
     });
     if (errorPosition != 0) {
@@ -402,7 +563,8 @@ bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
     }
     m_minLength = MinimumLength(items);
     // A pattern that opens with x* or x+ over one set: see m_leadingRun.
-    m_hasLeadingRun = !items.empty() && items[0].kind == TItemKind::Atom && items[0].quant != TQuant::None;
+    m_hasLeadingRun =
+        !items.empty() && items[0].kind == TItemKind::Atom && items[0].quant != TQuant::None && BytesOnly(items[0].set);
     m_leadingRun = m_hasLeadingRun ? m_sets[items[0].set] : std::bitset<256>();
     {
         // Literals are compared folded the way the sets were built.
@@ -412,20 +574,34 @@ bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
         }
         const auto literalOf = [&](std::uint32_t set) {
             const std::bitset<256>& table = m_sets[set];
+            std::string out;
+            if (m_utf8 && !BytesOnly(set)) {
+                // One valid character compared exactly.
+                const TWideSet& wide = m_wide[set];
+                if (m_caseSensitive && table.none() && !wide.any && !wide.negate && wide.ranges.size() == 1
+                    && wide.ranges[0].first == wide.ranges[0].second) {
+                    AppendUtf8(out, wide.ranges[0].first);
+                }
+                return out;
+            }
             if (table.none()) {
-                return -1;
+                return out;
             }
             std::size_t first = 0;
             while (!table[first]) {
                 ++first;
             }
             const unsigned char c = fold[first];
+            if (m_utf8 && c >= 0x80) {
+                return out; // a byte outside sequences could be found inside one
+            }
             for (int t = 0; t < 256; ++t) {
                 if (table[static_cast<std::size_t>(t)] != (fold[t] == c)) {
-                    return -1;
+                    return out;
                 }
             }
-            return static_cast<int>(c);
+            out.push_back(static_cast<char>(c));
+            return out;
         };
         const TLiterals literals = FindLiterals(items, 0, items.size(), literalOf, 0);
         m_required = TLiteralFinder(literals.longest, fold);
@@ -441,7 +617,9 @@ bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
         }
     }
 
-    for (const std::vector<std::uint32_t>& run : FindSetRuns(items, m_sets)) {
+    for (const std::vector<std::uint32_t>& run : FindSetRuns(items, m_sets, [this](std::uint32_t set) {
+             return BytesOnly(set);
+         })) {
         std::vector<std::bitset<256>>& tables = m_setRuns.emplace_back();
         for (std::uint32_t set : run) {
             tables.push_back(m_sets[set]);
@@ -533,6 +711,15 @@ void TRegExpr::ComputeMemoPoints()
 void TRegExpr::ComputeFirstChars()
 {
     // Walk everything reachable from the start without consuming a character.
+    // A set that takes characters beyond ASCII may start at any lead byte.
+    const auto addFirst = [this](std::uint32_t set) {
+        m_firstChars |= m_sets[set];
+        if (!BytesOnly(set)) {
+            for (int lead = 0xC2; lead <= 0xF4; ++lead) {
+                m_firstChars.set(static_cast<std::size_t>(lead));
+            }
+        }
+    };
     std::vector<bool> seen(m_program.size(), false);
     std::vector<std::uint32_t> pending{0};
     while (!pending.empty()) {
@@ -545,10 +732,10 @@ void TRegExpr::ComputeFirstChars()
         const TInstr& in = m_program[pc];
         switch (in.op) {
         case TOp::Set:
-            m_firstChars |= m_sets[in.arg];
+            addFirst(in.arg);
             break;
         case TOp::StarSet:
-            m_firstChars |= m_sets[in.arg];
+            addFirst(in.arg);
             pending.push_back(pc + 1);
             break;
         case TOp::LineStart:

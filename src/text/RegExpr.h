@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -21,6 +22,19 @@ struct TLineMatch {
     bool operator==(const TLineMatch&) const = default;
 };
 
+// What a set of the pattern holds while it is parsed: bytes (ASCII, and in the
+// UTF-8 mode bytes outside valid sequences, in the 8-bit mode every byte) and
+// ranges of characters beyond ASCII (UTF-8 mode; anyWide for ".").
+struct TRegExprSetSpec {
+    std::bitset<256> bytes;
+    std::vector<std::pair<char32_t, char32_t>> wide;
+    bool anyWide = false;
+
+    // Adds from..to, splitting off its ASCII part; nothing when to < from.
+    void AddRange(char32_t from, char32_t to);
+    bool HasWide(char32_t c) const;
+};
+
 // The editor's own regular-expression dialect, matched against one line at a time.
 //
 // Syntax: "." any character; "[set]" and "[^set]" with ranges a-b; "\c" the
@@ -28,6 +42,13 @@ struct TLineMatch {
 // "*" and "+" greedy repetition of the preceding character, set, "." or group.
 // Parentheses, "?" and "|" are ordinary characters. Without case sensitivity
 // a-z are compared as A-Z on both sides; no other letters are folded.
+//
+// When the buffer holds UTF-8 (at compile time) the pattern and the line are
+// read by characters: "." and a set take one whole character, or one byte
+// outside any valid sequence; sets and ranges hold characters ("[а-я]");
+// without case sensitivity characters compare by Unicode's simple case
+// folding; a match starts and ends on character boundaries. Error positions
+// count characters.
 //
 // Matching gives the result of plain leftmost, greedy backtracking (repetitions
 // are given back one by one when the rest fails), but runs as a backtracking
@@ -115,8 +136,33 @@ private:
     };
     static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
 
+    // The valid characters beyond ASCII a set takes (UTF-8 mode).
+    struct TWideSet {
+        std::vector<std::pair<char32_t, char32_t>> ranges; // sorted by start
+        bool any = false;
+        bool negate = false;
+    };
+
     void SetError(int position);
-    std::uint32_t AddSet(const std::bitset<256>& members, bool negate);
+    std::uint32_t AddSet(const TRegExprSetSpec& members, bool negate);
+    bool WideMember(const TWideSet& set, char32_t code) const;
+    std::size_t WideSetLength(std::uint32_t set, std::string_view line, std::size_t pos) const;
+    // Bytes the character at pos (< line size) takes when set `set` holds it, else 0.
+    std::size_t SetLength(std::uint32_t set, std::string_view line, std::size_t pos) const
+    {
+        const auto byte = static_cast<unsigned char>(line[pos]);
+        if (byte < 0x80 || !m_utf8) {
+            return m_sets[set][byte] ? 1 : 0;
+        }
+        return WideSetLength(set, line, pos);
+    }
+    // Whether the set's byte table alone tells what it matches.
+    bool BytesOnly(std::uint32_t set) const;
+    // Character starts after and before pos.
+    std::size_t NextStart(std::string_view line, std::size_t pos) const;
+    std::size_t PrevStart(std::string_view line, std::size_t pos) const;
+    // pos, or the next character start when pos lies inside a character.
+    std::size_t CharBoundary(std::string_view line, std::size_t pos) const;
     void ComputeFirstChars();
     bool RuledOut(std::string_view line, std::size_t from, std::size_t requiredAt = kUnknown) const;
     void ComputeMemoPoints();
@@ -136,6 +182,8 @@ private:
     bool m_canMatchEmpty = false;
     std::vector<TInstr> m_program;
     std::vector<std::bitset<256>> m_sets; // already case-folded when insensitive
+    std::vector<TWideSet> m_wide; // per set, UTF-8 mode only
+    bool m_utf8 = false;
     std::bitset<256> m_firstChars; // characters a non-empty match can start with
     std::size_t m_minLength = 0; // no match is shorter
     // The set of a leading x* or x+. When a start at p fails and line[p] is

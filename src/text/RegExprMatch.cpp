@@ -7,6 +7,7 @@
 // size x line length steps whatever the pattern nests. Entering a state that
 // is still in progress means a repetition came back without consuming
 // anything; that path fails and the repetition ends, as the dialect requires.
+#include "core/Unicode.h"
 #include "text/RegExpr.h"
 
 #include <algorithm>
@@ -77,6 +78,30 @@ __attribute__((always_inline)) inline bool TRegExpr::Visit(std::uint32_t pc, std
     return true;
 }
 
+std::size_t TRegExpr::NextStart(std::string_view line, std::size_t pos) const
+{
+    if (!m_utf8 || pos >= line.size() || static_cast<unsigned char>(line[pos]) < 0x80) {
+        return pos + 1;
+    }
+    return NextUtf8Char(line, pos);
+}
+
+std::size_t TRegExpr::PrevStart(std::string_view line, std::size_t pos) const
+{
+    if (!m_utf8 || pos > line.size() || static_cast<unsigned char>(line[pos - 1]) < 0x80) {
+        return pos - 1;
+    }
+    return PrevUtf8Char(line, pos);
+}
+
+std::size_t TRegExpr::CharBoundary(std::string_view line, std::size_t pos) const
+{
+    if (!m_utf8 || pos >= line.size() || Utf8CharStart(line, pos) == pos) {
+        return pos;
+    }
+    return NextUtf8Char(line, pos);
+}
+
 bool TRegExpr::MayStartAt(std::string_view line, std::size_t pos) const
 {
     if (line.size() < pos || line.size() - pos < m_minLength) {
@@ -100,16 +125,16 @@ std::optional<std::size_t> TRegExpr::Run(std::string_view line, std::size_t star
         std::size_t pos = job.pos;
         if (job.low != kNoRange && pos > job.low) {
             // A greedy run gives back one more character after this try fails.
-            m_stack.push_back({pc, pos - 1, job.low});
+            m_stack.push_back({pc, PrevStart(line, pos), job.low});
         }
         while (Visit(pc, pos)) {
             const TInstr& in = m_program[pc];
             bool failed = false;
             switch (in.op) {
             case TOp::Set:
-                if (pos < length && m_sets[in.arg][static_cast<unsigned char>(line[pos])]) {
+                if (const std::size_t taken = pos < length ? SetLength(in.arg, line, pos) : 0; taken > 0) {
                     ++pc;
-                    ++pos;
+                    pos += taken;
                 } else {
                     failed = true;
                 }
@@ -118,13 +143,20 @@ std::optional<std::size_t> TRegExpr::Run(std::string_view line, std::size_t star
                 // Take the longest run; a position whose run state was already
                 // entered ends it, because that earlier run tried every longer
                 // give-back point.
-                const std::bitset<256>& set = m_sets[in.arg];
                 std::size_t end = pos;
-                while (end < length && set[static_cast<unsigned char>(line[end])] && Visit(pc, end + 1)) {
-                    ++end;
+                if (!m_utf8) {
+                    const std::bitset<256>& set = m_sets[in.arg];
+                    while (end < length && set[static_cast<unsigned char>(line[end])] && Visit(pc, end + 1)) {
+                        ++end;
+                    }
+                } else {
+                    for (std::size_t taken = 0;
+                         end < length && (taken = SetLength(in.arg, line, end)) > 0 && Visit(pc, end + taken);) {
+                        end += taken;
+                    }
                 }
                 if (end > pos) {
-                    m_stack.push_back({pc + 1, end - 1, pos});
+                    m_stack.push_back({pc + 1, PrevStart(line, end), pos});
                 }
                 ++pc;
                 pos = end;
@@ -183,6 +215,7 @@ bool TRegExpr::RuledOut(std::string_view line, std::size_t from, std::size_t req
 
 std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size_t from, std::size_t requiredAt)
 {
+    from = CharBoundary(line, from);
     // A match starting at or after `from` holds the required literal there too.
     if (!m_valid || from > line.size() || RuledOut(line, from, requiredAt)) {
         return std::nullopt;
@@ -204,13 +237,15 @@ std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size
         EndSearch();
         return found;
     }
-    const bool singleFirst = !m_canMatchEmpty && m_firstChars.count() == 1;
     unsigned char first = 0;
-    if (singleFirst) {
+    if (m_firstChars.count() == 1) {
         while (!m_firstChars[first]) {
             ++first;
         }
     }
+    // One possible first byte is looked for with memchr; in the UTF-8 mode
+    // only an ASCII one, which always starts a character.
+    const bool singleFirst = !m_canMatchEmpty && m_firstChars.count() == 1 && (!m_utf8 || first < 0x80);
     std::size_t pos = from;
     while (pos <= line.size()) {
         if (singleFirst) {
@@ -226,7 +261,7 @@ std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size
                 break;
             }
         } else if (!MayStartAt(line, pos)) {
-            ++pos;
+            pos = NextStart(line, pos);
             continue;
         }
         if (std::optional<std::size_t> end = Run(line, pos)) {
@@ -241,7 +276,7 @@ std::optional<TLineMatch> TRegExpr::FindForward(std::string_view line, std::size
                 ++pos;
             }
         }
-        ++pos;
+        pos = NextStart(line, pos);
     }
     EndSearch();
     return found;
@@ -255,9 +290,9 @@ std::optional<TLineMatch> TRegExpr::FindBackward(std::string_view line, std::siz
     const bool prefixed = m_literalFilter && !m_prefix.Empty();
     BeginSearch(line.size());
     std::optional<TLineMatch> found;
-    std::size_t pos = std::min(before, line.size() + 1);
+    std::size_t pos = CharBoundary(line, std::min(before, line.size() + 1));
     while (pos > 0) {
-        --pos;
+        pos = pos > line.size() ? line.size() : PrevStart(line, pos);
         if (MayStartAt(line, pos) && (!prefixed || m_prefix.MatchesAt(line, pos))) {
             if (std::optional<std::size_t> end = Run(line, pos)) {
                 found = TLineMatch{pos, *end - pos};

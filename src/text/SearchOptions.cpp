@@ -55,7 +55,7 @@ void AddToHistory(std::vector<std::string>& items, std::string_view text)
         return;
     }
     std::erase_if(items, [&](const std::string& item) {
-        return CompareTextIgnoreCase(item, text) == 0;
+        return CompareBufferTextIgnoreCase(item, text) == 0;
     });
     items.insert(items.begin(), std::string(text));
 }

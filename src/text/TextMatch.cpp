@@ -1,6 +1,8 @@
 #include "text/TextMatch.h"
 
 #include "core/CharCase.h"
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,9 +24,14 @@ TCharSet MakeDelimiters(std::string_view extra)
 
 bool ContainsDelimiter(std::string_view text, const TCharSet& delimiters)
 {
-    return std::any_of(text.begin(), text.end(), [&](char c) {
-        return delimiters[static_cast<unsigned char>(c)];
-    });
+    for (std::size_t i = 0; i < text.size();) {
+        const TLineChar c = LineCharAt(text, i);
+        if (IsWordDelimiter(c.code, c.valid, delimiters)) {
+            return true;
+        }
+        i += static_cast<std::size_t>(c.length);
+    }
+    return false;
 }
 
 TTextMatcher::TTextMatcher(std::string_view text, TMatchFlags flags, const TCharSet& delimiters)
@@ -39,9 +46,15 @@ TTextMatcher::TTextMatcher(std::string_view text, TMatchFlags flags, const TChar
         m_regExpr.Compile(text, m_flags.caseSensitive);
         m_text = std::string(text);
         blank = ' '; // patterns fold a-z only
+    } else if (!m_flags.caseSensitive && BufferIsUtf8()) {
+        m_finder = TLiteralFinder::Utf8IgnoringCase(text);
+        m_text = m_finder.Needle();
     } else {
         m_text = m_flags.caseSensitive ? std::string(text) : UpperText(text);
         m_finder = TLiteralFinder(m_text, m_upper);
+        // Bytes outside valid sequences in the text could match inside a
+        // character of the line: such matches are checked.
+        m_checkBoundaries = BufferIsUtf8() && !IsValidUtf8(text);
     }
     // A tab shows as blanks, so a needle with a blank may match where the
     // stored bytes hold a tab.
@@ -57,9 +70,22 @@ const TLiteralFinder& TTextMatcher::RawFilter() const
 bool TTextMatcher::IsWholeWord(std::string_view line, std::size_t position, std::size_t length) const
 {
     const std::size_t end = position + length;
-    const bool startsWord = position == 0 || m_delimiters[static_cast<unsigned char>(line[position - 1])];
-    const bool endsWord = end >= line.size() || m_delimiters[static_cast<unsigned char>(line[end])];
+    const auto delimiterAt = [&](std::size_t pos) {
+        const TLineChar c = LineCharAt(line, pos);
+        return IsWordDelimiter(c.code, c.valid, m_delimiters);
+    };
+    const bool startsWord = position == 0 || delimiterAt(PrevLineChar(line, position));
+    const bool endsWord = end >= line.size() || delimiterAt(end);
     return startsWord && endsWord;
+}
+
+bool TTextMatcher::Accepts(std::string_view line, std::size_t position, std::size_t length) const
+{
+    if (m_checkBoundaries
+        && (LineCharStart(line, position) != position || LineCharStart(line, position + length) != position + length)) {
+        return false;
+    }
+    return !m_flags.wholeWords || IsWholeWord(line, position, length);
 }
 
 namespace {
@@ -156,13 +182,13 @@ std::size_t TTextMatcher::NextCandidateLine(
 
 std::optional<TLineMatch> TTextMatcher::FindLiteralForward(std::string_view line, std::size_t from, std::size_t known)
 {
-    const std::size_t n = m_text.size();
-    if (n == 0) {
+    if (m_text.empty()) {
         return std::nullopt;
     }
     for (std::size_t at = known != npos ? known : m_finder.Find(line, from); at != TLiteralFinder::npos;
          at = m_finder.Find(line, at + 1)) {
-        if (!m_flags.wholeWords || IsWholeWord(line, at, n)) {
+        const std::size_t n = m_finder.MatchLength(line, at);
+        if (Accepts(line, at, n)) {
             return TLineMatch{at, n};
         }
     }
@@ -176,17 +202,19 @@ std::optional<TLineMatch> TTextMatcher::FindLiteralBackward(std::string_view lin
     while (trimmed > 0 && (line[trimmed - 1] == ' ' || line[trimmed - 1] == '\t')) {
         --trimmed;
     }
-    const std::size_t n = m_text.size();
-    if (n == 0 || trimmed < n || before == 0) {
+    const std::size_t n = m_finder.Size(); // the shortest occurrence
+    if (m_text.empty() || trimmed < n || before == 0) {
         return std::nullopt;
     }
     const std::size_t last = std::min(before - 1, trimmed - n); // highest allowed start
     // The occurrences are met left to right; the last one that qualifies wins.
-    const std::string_view hay = line.substr(0, last + n);
+    const std::string_view hay = line.substr(0, std::min(trimmed, last + m_finder.MaxLength()));
     std::optional<TLineMatch> found;
-    for (std::size_t at = m_finder.Find(hay, 0); at != TLiteralFinder::npos; at = m_finder.Find(hay, at + 1)) {
-        if (!m_flags.wholeWords || IsWholeWord(line, at, n)) {
-            found = TLineMatch{at, n};
+    for (std::size_t at = m_finder.Find(hay, 0); at != TLiteralFinder::npos && at <= last;
+         at = m_finder.Find(hay, at + 1)) {
+        const std::size_t length = m_finder.MatchLength(hay, at);
+        if (Accepts(line, at, length)) {
+            found = TLineMatch{at, length};
         }
     }
     return found;
@@ -210,7 +238,7 @@ std::optional<TLineMatch> TTextMatcher::FindForward(std::string_view line, std::
         if (!match || !m_flags.wholeWords || IsWholeWord(line, match->position, match->length)) {
             return match;
         }
-        from = match->position + 1;
+        from = NextLineChar(line, match->position);
     }
     return std::nullopt;
 }
@@ -261,7 +289,7 @@ std::optional<TTextMatch> TTextMatcher::Find(const ILineList& lines, TLinePoint 
             }
             std::optional<TLineMatch> match = FindForward(line, from);
             if (moveOffEmpty && match && match->length == 0 && match->position == from && index == start.line) {
-                match = from < line.size() ? FindForward(line, from + 1) : std::nullopt;
+                match = from < line.size() ? FindForward(line, NextLineChar(line, from)) : std::nullopt;
             }
             if (match) {
                 return TTextMatch{{index, match->position}, match->length};

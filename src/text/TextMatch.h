@@ -88,9 +88,12 @@ struct TTextMatch {
 // of the regular-expression dialect, found in one line or across a line list.
 //
 // Literal text ignoring case compares both sides upper-cased by the system
-// code page's rules; patterns fold only a-z. A whole word starts at the line
-// start or after a delimiter and ends at the line end or before one. An empty
-// text or an invalid pattern finds nothing.
+// code page's rules, or folded by Unicode's simple case folding when the
+// buffer holds UTF-8; patterns fold only a-z in the 8-bit mode. A whole word
+// starts at the line start or after a delimiter and ends at the line end or
+// before one; in the UTF-8 mode a non-ASCII character delimits unless it is a
+// word character. A match never splits a character. An empty text or an
+// invalid pattern finds nothing.
 class TTextMatcher {
 public:
     TTextMatcher(std::string_view text, TMatchFlags flags, const TCharSet& delimiters);
@@ -127,6 +130,9 @@ public:
 
 private:
     bool IsWholeWord(std::string_view line, std::size_t position, std::size_t length) const;
+    // Whether an occurrence of the literal text counts: whole words, and
+    // in the UTF-8 mode no character split.
+    bool Accepts(std::string_view line, std::size_t position, std::size_t length) const;
     // False when the stored bytes of a line hold no match (see ILineList::RawLine).
     bool MayMatchRaw(std::string_view raw) const;
     const TLiteralFinder& RawFilter() const;
@@ -153,6 +159,7 @@ private:
     TRegExpr m_regExpr;
     unsigned char m_upper[256];
     TLiteralFinder m_finder; // the literal text, compared through m_upper when ignoring case
+    bool m_checkBoundaries = false;
     // Whether RawFilter() (bytes every match holds) has no blank, which a
     // tab's expansion could stand in for: then a line's stored bytes that
     // lack it hold no match.

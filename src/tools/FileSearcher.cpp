@@ -1,6 +1,7 @@
 #include "tools/FileSearcher.h"
 
 #include "core/CharCase.h"
+#include "core/LineChars.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,17 @@ TFileSearcher::TFileSearcher(std::string_view text, TMatchFlags flags, const TCh
         } else {
             m_fold[c] = UpperChar(ch);
         }
+    }
+    if (m_foldCase && !flags.regularExpr && BufferIsUtf8()) {
+        // UTF-8 text ignoring case folds by characters, which a byte table
+        // cannot: the raw text is scanned with a case-folding finder. A blank
+        // in the text could stand for a tab, which that finder does not know:
+        // such a text is matched line by line.
+        m_foldCase = false;
+        if (text.find_first_of(" \t\r\n") == std::string_view::npos) {
+            m_literals.push_back({TLiteralFinder::Utf8IgnoringCase(text), false});
+        }
+        return;
     }
     // A pattern's literals come from the compiled pattern, already folded
     // the way m_fold folds them.

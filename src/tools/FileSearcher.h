@@ -97,7 +97,7 @@ private:
     std::vector<const TRawLiteral*> m_usable; // scratch: those usable in the current text
     std::size_t m_sampled = 0; // bytes in which the literals were counted
     bool m_rawScan = true;
-    bool m_foldCase = false;
+    bool m_foldCase = false; // the scanned text is folded by m_fold first
     bool m_asciiFold = false; // folding a-z alone finds the same candidate lines
     unsigned char m_fold[256];
     std::string m_expanded; // scratch: one line with its tabs expanded

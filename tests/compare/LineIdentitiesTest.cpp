@@ -1,5 +1,8 @@
 #include "compare/LineIdentities.h"
 
+#include "core/CodePages.h"
+#include "support/SystemCodePageGuard.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -46,6 +49,19 @@ TEST(LineIdentities, NumbersFollowTheNormalisedTextsOfManyLines)
             expect(right[i], ids.right[i]);
         }
     }
+}
+
+TEST(LineIdentities, IgnoringCaseFoldsUtf8Characters)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    const std::vector<std::string> left = {"Łódź ЖУК", "\xD0 x", "ΣΑΣ"};
+    const std::vector<std::string> right = {"łódź жук", "\xD0 X", "σας", "lodz жук"};
+    const TLineIdentities ids = NumberLines(left, right, true, false);
+    EXPECT_EQ(ids.right[0], ids.left[0]);
+    EXPECT_EQ(ids.right[1], ids.left[1]); // the invalid byte kept, the letter folded
+    EXPECT_EQ(ids.right[2], ids.left[2]);
+    EXPECT_NE(ids.right[3], ids.left[0]);
+    EXPECT_EQ(NormalizedLine("Ž \t Ж", true, true), "žж");
 }
 
 } // namespace

@@ -82,5 +82,72 @@ TEST(CharCase, TextAndComparison)
     EXPECT_EQ(CompareTextIgnoreCase("", ""), 0);
 }
 
+TEST(CharCase, Utf8BufferTextByCharacters)
+{
+    TSystemCodePageGuard guard(kCpUtf8);
+    std::bitset<256> delimiters;
+    for (int c = 0; c <= ' '; ++c) {
+        delimiters.set(static_cast<std::size_t>(c));
+    }
+    delimiters.set(',');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string upper;
+        std::string lower;
+        std::string inverted;
+        std::string capitalized;
+    };
+    const Case cases[] = {
+        {"ASCII", "aB1", "AB1", "ab1", "Ab1", "Ab1"},
+        {"2-byte letters", "łÓdź", "ŁÓDŹ", "łódź", "ŁóDŹ", "Łódź"},
+        {"Cyrillic words", "дом,ЖУК", "ДОМ,ЖУК", "дом,жук", "ДОМ,жук", "Дом,Жук"},
+        {"3-byte and 4-byte stay, an emoji delimits", "漢😀x", "漢😀X", "漢😀x", "漢😀X", "漢😀X"},
+        {"longer other case", "ſ\u0250", "S\u2C6F", "ſ\u0250", "S\u2C6F", "S\u0250"},
+        {"sharp s has no simple upper case", "ß", "ß", "ß", "ß", "ß"},
+        {"invalid bytes stay",
+            "a\xD0\xFF"
+            "b\x94",
+            "A\xD0\xFF"
+            "B\x94",
+            "a\xD0\xFF"
+            "b\x94",
+            "A\xD0\xFF"
+            "B\x94",
+            "A\xD0\xFF"
+            "b\x94"},
+        {"combining mark keeps the word going",
+            "e\u0301x yz",
+            "E\u0301X YZ",
+            "e\u0301x yz",
+            "E\u0301X YZ",
+            "E\u0301x Yz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UpperBufferText(c.text), c.upper);
+        EXPECT_EQ(LowerBufferText(c.text), c.lower);
+        EXPECT_EQ(InvertBufferCase(c.text), c.inverted);
+        EXPECT_EQ(CapitalizeBufferText(c.text, delimiters), c.capitalized);
+    }
+    // The byte functions touch ASCII only, so they never break a sequence.
+    EXPECT_EQ(UpperText("ža"), "žA");
+    EXPECT_EQ(LowerChar(0xC5), 0xC5);
+}
+
+TEST(CharCase, Utf8ComparisonFolds)
+{
+    TSystemCodePageGuard guard(kCpUtf8);
+    EXPECT_EQ(CompareBufferTextIgnoreCase("ŽLUŤOUČKÝ", "žluťoučký"), 0);
+    EXPECT_EQ(CompareBufferTextIgnoreCase("\u212A", "k"), 0);
+    EXPECT_EQ(CompareBufferTextIgnoreCase("ΣΑΣ", "σας"), 0);
+    EXPECT_LT(CompareBufferTextIgnoreCase("Z", "ä"), 0); // by code point
+    EXPECT_LT(CompareBufferTextIgnoreCase("дом", "ДОМА"), 0);
+    EXPECT_NE(CompareBufferTextIgnoreCase("\xD0", "Ð"), 0);
+    EXPECT_EQ(FoldBufferText("ẞ\xFF"), "ß\xFF");
+    EXPECT_EQ(CaseVariants(U'k'), (std::u32string{U'K', U'k', U'\u212A'}));
+    EXPECT_EQ(CaseVariants(U'Σ'), (std::u32string{U'Σ', U'ς', U'σ'}));
+}
+
 } // namespace
 } // namespace quillet

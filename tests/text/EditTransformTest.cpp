@@ -2,6 +2,7 @@
 
 #include "core/CharsetConversion.h"
 #include "core/CodePages.h"
+#include "support/SystemCodePageGuard.h"
 #include "text/Guid.h"
 
 #include <algorithm>
@@ -190,6 +191,49 @@ TEST(EditTransform, RemoveDiacriticsFollowsTheCodePage)
     std::string latin2 = ToCp("Łódź", kCpIso8859_2);
     TDiacriticsMap::ForCodePage(kCpIso8859_2).Apply(latin2);
     EXPECT_EQ(latin2, "Lodz");
+}
+
+TEST(EditTransform, RemoveDiacriticsUtf8)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    const TDiacriticsMap map = TDiacriticsMap::ForSystemCodePage();
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Łódź", "Lodz"},
+        {"Příliš žluťoučký kůň", "Prilis zlutoucky kun"},
+        {"Ærøskøbing, Đakovo, Ǿ", "Æroskobing, Dakovo, O"},
+        {"decomposed: o\u0301 e\u0308", "decomposed: o e"},
+        {"other scripts stay: жук 漢字 😀 ß", "other scripts stay: жук 漢字 😀 ß"},
+        {"Ελλάδα й", "Ελλαδα и"},
+        {"invalid \xC3 bytes \xFF", "invalid \xC3 bytes \xFF"},
+    };
+    for (const auto& [accented, base] : cases) {
+        SCOPED_TRACE(std::string(accented));
+        TLines lines = {std::string(accented)};
+        map.Apply(lines);
+        EXPECT_EQ(lines[0], base);
+    }
+}
+
+TEST(EditTransform, SortUtf8ByFoldedCharacters)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    TLines lines = {"ж", "Б", "z", "ä", "Ä", "a", "漢", "\xFF", "б"};
+    SortLines(lines, TSortOrder::Ascending, false);
+    EXPECT_EQ(lines, (TLines{"a", "z", "ä", "Ä", "Б", "б", "ж", "漢", "\xFF"}));
+    std::mt19937 rng(5);
+    static const char* const kPieces[] = {"a", "Ä", "ä", "ж", "Ж", "ſ", "S", "s", "\xD0", "漢"};
+    TLines random(500);
+    for (std::string& line : random) {
+        for (std::size_t n = rng() % 5; n > 0; --n) {
+            line += kPieces[rng() % std::size(kPieces)];
+        }
+    }
+    TLines expected = random;
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return CompareLinesForSort(a, b) < 0;
+    });
+    SortLines(random, TSortOrder::Ascending, false);
+    EXPECT_EQ(random, expected);
 }
 
 TEST(EditTransform, SplitTextLines)

@@ -1,6 +1,8 @@
 #include "text/MemoSearch.h"
 
+#include "core/CodePages.h"
 #include "support/BufferText.h"
+#include "support/SystemCodePageGuard.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -430,6 +432,40 @@ TEST_F(MemoSearchTest, FindNextThroughAnEditedDocumentMissesNothing)
         EXPECT_GT(expected.size(), 100u);
         EXPECT_EQ(found, expected);
     }
+}
+
+TEST_F(MemoSearchTest, Utf8FindAndReplaceIgnoringCase)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    Load("dom Žluť\nДОМ žluť ok\nO\u212A");
+    source.SetOptions(source.Options() | soSelectFoundText);
+    options.TextToFind = "žluť";
+    ASSERT_TRUE(search.Find());
+    EXPECT_EQ(source.GetSelectedText(), "Žluť");
+    ASSERT_TRUE(search.FindNext());
+    EXPECT_EQ(source.GetSelectedText(), "žluť");
+    options.Direction = sdBackward; // from the end of the match: the match itself, then the one before
+    ASSERT_TRUE(search.FindNext());
+    EXPECT_EQ(source.GetSelectedText(), "žluť");
+    ASSERT_TRUE(search.FindNext());
+    EXPECT_EQ(source.GetSelectedText(), "Žluť");
+
+    // Replace all, where the Kelvin sign is one character of three bytes.
+    source.SetOptions(source.Options() & ~soSelectFoundText);
+    source.ClearSelection();
+    options.Direction = sdForward;
+    options.TextToFind = "дом";
+    options.ReplaceWith = "house";
+    options.ReplaceAll = true;
+    ASSERT_TRUE(search.Replace());
+    EXPECT_EQ(Text(), "dom Žluť\nhouse žluť ok\nO\u212A");
+    source.Undo();
+    EXPECT_EQ(Text(), "dom Žluť\nДОМ žluť ok\nO\u212A");
+    options.TextToFind = "ok";
+    options.ReplaceWith = "да";
+    ASSERT_TRUE(search.Replace());
+    EXPECT_EQ(search.ReplaceCount(), 2);
+    EXPECT_EQ(Text(), "dom Žluť\nДОМ žluť да\nда");
 }
 
 } // namespace

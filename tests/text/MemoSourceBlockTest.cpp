@@ -1,5 +1,7 @@
+#include "core/CodePages.h"
 #include "platform/fake/FakeClipboard.h"
 #include "support/BufferText.h"
+#include "support/SystemCodePageGuard.h"
 #include "text/MemoSource.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +227,31 @@ TEST_F(MemoSourceBlock, LineTransformations)
         EXPECT_NE(s.SelectionKind(), TSelKind::selNone) << "the lines are selected again";
         s.Undo();
         EXPECT_EQ(JoinedLines(s), c.text) << "one undo step";
+    }
+}
+
+TEST_F(MemoSourceBlock, CaseCommandsChangeUtf8Characters)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    const char* const text = "łódź-ЖУК\nſ \xD0x\xFF";
+    struct Case {
+        void (TMemoSource::*op)();
+        const char* result;
+    };
+    const Case cases[] = {
+        {&TMemoSource::UpperCaseBlock, "ŁÓDŹ-ЖУК\nS \xD0X\xFF"},
+        {&TMemoSource::LowerCaseBlock, "łódź-жук\nſ \xD0x\xFF"},
+        {&TMemoSource::ToggleBlockCase, "ŁÓDŹ-жук\nS \xD0X\xFF"},
+        {&TMemoSource::CapitalizeBlock, "Łódź-Жук\nS \xD0x\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        s.LoadFromText(text);
+        s.SelectAll();
+        (s.*c.op)();
+        EXPECT_EQ(JoinedLines(s), c.result);
+        s.Undo();
+        EXPECT_EQ(JoinedLines(s), text);
     }
 }
 

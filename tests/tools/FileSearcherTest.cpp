@@ -1,6 +1,8 @@
 #include "tools/FileSearcher.h"
 
+#include "core/CodePages.h"
 #include "support/HonouredPermissions.h"
+#include "support/SystemCodePageGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,25 @@ TEST(FileSearcher, FindsEveryMatchWithLineAndDisplayColumn)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Search(c.pattern, c.flags, c.text), c.expected);
     }
+}
+
+TEST(FileSearcher, IgnoringCaseBeyondAsciiInUtf8)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    const std::string text = "один ДОМ\nдом\nдОм два\nдым\nžluť ŽLUŤ";
+    const auto lines = [](const std::vector<TFound>& found) {
+        std::vector<std::size_t> out;
+        for (const TFound& f : found) {
+            out.push_back(f.line);
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(Search("дом", kAnyCase, text)), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(lines(Search("дом", kExact, text)), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(lines(Search("Žluť", kAnyCase, text)), (std::vector<std::size_t>{4, 4}));
+    EXPECT_EQ(lines(Search("ž[a-zť]+", kRegexAnyCase, text)), (std::vector<std::size_t>{4, 4}));
+    EXPECT_EQ(lines(Search("дом два", kAnyCase, text)), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(lines(Search("дом", kWords, "домик дом")).size(), 1u);
 }
 
 TEST(FileSearcher, InvalidPatternSearchesNothing)
