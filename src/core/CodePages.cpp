@@ -351,6 +351,16 @@ int ChooseSystemCodePage(std::optional<std::string_view> envValue,
     return LanguageCodePage(localeName);
 }
 
+std::string_view LocaleCodeset(std::string_view localeName)
+{
+    const std::size_t dot = localeName.find('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = localeName.substr(dot + 1);
+    return rest.substr(0, rest.find('@'));
+}
+
 bool IsUtf8CharsetName(std::string_view name)
 {
     const std::string word = Upper(Trim(name));

@@ -108,6 +108,9 @@ int ChooseSystemCodePage(std::optional<std::string_view> envValue,
 // European gives Windows-1250, Cyrillic 1251, and so on; Windows-1252 for
 // every other language.
 int LanguageCodePage(std::string_view localeName);
+// The codeset part of a POSIX locale name: "UTF-8" of "cs_CZ.UTF-8@euro",
+// empty when the name has none.
+std::string_view LocaleCodeset(std::string_view localeName);
 // True when a codeset name ("UTF-8", "utf8") means UTF-8.
 bool IsUtf8CharsetName(std::string_view name);
 

@@ -188,6 +188,16 @@ TEST(CodePages, Utf8LocaleAndTheSettingChooseTheMode)
     }
 }
 
+TEST(CodePages, CodesetOfALocaleName)
+{
+    EXPECT_EQ(LocaleCodeset("cs_CZ.UTF-8"), "UTF-8");
+    EXPECT_EQ(LocaleCodeset("de_DE.utf8@euro"), "utf8");
+    EXPECT_EQ(LocaleCodeset("sr_RS@latin"), "");
+    EXPECT_EQ(LocaleCodeset("C"), "");
+    EXPECT_TRUE(IsUtf8CharsetName(LocaleCodeset("en_US.UTF-8")));
+    EXPECT_FALSE(IsUtf8CharsetName(LocaleCodeset("pl_PL.ISO-8859-2")));
+}
+
 TEST(CodePages, FallbackCodePageTakesOnlySingleByteCharsets)
 {
     const int saved = GetFallbackCodePage();
