@@ -19,6 +19,7 @@ using namespace std::string_literals;
 using test::THonouredPermissions;
 using test::TTempDir;
 
+using test::TFallbackCodePageGuard;
 using test::TSystemCodePageGuard;
 
 TEST(DocumentFile, ProbeOfTheFirstFiftyBytes)
@@ -341,22 +342,6 @@ TEST(DocumentFile, ChangeExtDialog)
     EXPECT_EQ(ChangeExtDialog("a.txt", "", 2), "a.txt");
     EXPECT_EQ(UntitledName("Un*ti\\tled", 3), "Untitled3");
 }
-
-// Restores the fallback code page a test changed.
-class TFallbackCodePageGuard {
-public:
-    explicit TFallbackCodePageGuard(int codePage)
-        : m_saved(GetFallbackCodePage())
-    {
-        SetFallbackCodePage(codePage);
-    }
-    ~TFallbackCodePageGuard() { SetFallbackCodePage(m_saved); }
-    TFallbackCodePageGuard(const TFallbackCodePageGuard&) = delete;
-    TFallbackCodePageGuard& operator=(const TFallbackCodePageGuard&) = delete;
-
-private:
-    int m_saved;
-};
 
 // With a UTF-8 buffer, a file opened without a mark or an asked charset is
 // UTF-8 when it is valid UTF-8 and in the locale language's code page
