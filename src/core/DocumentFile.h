@@ -51,7 +51,7 @@ struct TDocumentLoad {
     bool notFound = false; // the file does not exist (the window offers to create it)
     TFileBytes text; // the whole text; the buffer splits it into lines (TakeText adopts it)
     int codePageIndex = 0; // the index asked for, or the one a byte-order mark chose
-    bool converted = false; // false: text is the file's bytes, unchanged
+    bool converted = false; // false: text is the file's bytes, unchanged but for a byte-order mark
     bool lossy = false; // characters were lost: open the document read-only
     bool byteOrderMark = false; // the file began with the byte-order mark of its charset
     std::size_t lostCount = 0; // how many characters the text holds as "_" instead

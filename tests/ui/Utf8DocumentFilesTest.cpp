@@ -10,6 +10,7 @@
 #include "app/ui/SelectCodePageForm.h"
 #include "app/ui/ShellUi.h"
 #include "app/ui/StateCommandBindings.h"
+#include "core/CharsetConversion.h"
 #include "core/CodePages.h"
 #include "core/SettingsStore.h"
 #include "support/BoxAnswerer.h"
@@ -311,6 +312,49 @@ TEST_F(Utf8DocumentFilesTest, EnvironmentPageChoosesTheSystemCodePage)
     list->setCurrentIndex(0);
     ASSERT_TRUE(page.Store(*m_store, error));
     EXPECT_EQ(m_store->ReadString("Global", "SystemCodePage", "?"), "");
+}
+
+// Every entry of the code page list, asked for when opening: the text comes
+// into the UTF-8 buffer editable, saves back to the same bytes, and survives
+// a reopen in another code page and back.
+TEST_F(Utf8DocumentFilesTest, EveryAskedCodePageRoundTripsThroughTheWindow)
+{
+    std::string high; // every printable byte of a single-byte charset
+    for (int b = 0x20; b < 0x100; ++b) {
+        high += b == 0x7F ? 'x' : static_cast<char>(b);
+    }
+    const std::string unicode = "caf\xC3\xA9 \xC5\x81\xC3\xB3"
+                                "d\xC5\xBA \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80";
+    for (int index = 1; index < kCodePageCount; ++index) {
+        const int cp = GetCodePage(index);
+        SCOPED_TRACE(GetIDFromCP(cp));
+        const bool singleByte = IsSingleByteCP(cp);
+        const std::string text = "line one\n"
+            + (singleByte ? ConvertCharset(high, cp, kCpUtf8, TConversionMode::Buffer).bytes : unicode) + "\n";
+        const std::string bytes =
+            std::string(ByteOrderMark(cp)) + ConvertCharset(text, kCpUtf8, cp, TConversionMode::Buffer).bytes;
+        const fs::path file = m_dir.Write("every " + std::to_string(index) + ".txt", bytes);
+
+        TChildForm* form = Open(file, index);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->CodePage(), index);
+        EXPECT_EQ(form->MemoSource().SaveToText(), text);
+        EXPECT_FALSE(form->MemoSource().ReadOnly());
+        SaveUntouched(*form);
+        EXPECT_EQ(TTempDir::Read(file), bytes);
+
+        int reopenAs = GetCPIndex(kCpIso8859_5);
+        m_manager->OnSelectCodePage = [&](int) {
+            return std::optional<int>(reopenAs);
+        };
+        ASSERT_TRUE(m_manager->ReopenInOtherCodePage(*form));
+        EXPECT_EQ(form->CodePage(), reopenAs);
+        reopenAs = index;
+        ASSERT_TRUE(m_manager->ReopenInOtherCodePage(*form));
+        EXPECT_EQ(form->MemoSource().SaveToText(), text);
+        EXPECT_FALSE(form->MemoSource().ReadOnly());
+        form->close();
+    }
 }
 
 } // namespace
