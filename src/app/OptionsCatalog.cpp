@@ -32,6 +32,7 @@ constexpr TOptionDef kDefs[] = {
         "",
         "Do nothing|Create new document|Create new binary document|Open last document / project"},
     {P::Environment, "Global", "Language", K::Language, "", 0, 0, "Language"},
+    {P::Environment, "Global", "SystemCodePage", K::CodePage, "", 0, 0, "System code page (from the next start)"},
     {P::Environment, "Global", "DocumentTabs", K::Bool, "1", 0, 1, "View Document tabs", "Document tabs"},
     {P::Environment, "Global", "DocumentTabsPos", K::TopBottom, "1", 0, 1, "Position", "Document tabs"},
     {P::Environment, "Global", "Hide1Tabs", K::Bool, "0", 0, 1, "Hide Document tabs for 1 file", "Document tabs"},

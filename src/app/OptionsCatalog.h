@@ -37,6 +37,7 @@ enum class TOptionKind {
     PenStyle, // "0" to "6" drawn as line samples
     BrushStyle, // "0" to "7" drawn as pattern samples
     Language, // "English (built in)" and the language files
+    CodePage, // "Automatic" (stored empty) and the single-byte charsets (their identifiers stored)
 };
 
 // One setting with its key, default (as stored text), range, control and the

@@ -6,6 +6,7 @@
 
 #include "core/CharsetTable.h"
 #include "core/CodePages.h"
+#include "core/Unicode.h"
 #include "platform/HugePages.h"
 
 #include <array>
@@ -173,6 +174,8 @@ public:
         CopyRun(m_out.Need(n), p, n);
         m_out.Advance(n);
     }
+    // A byte kept as itself (see TBufferEncoder).
+    void PutRaw(unsigned char b) { m_out.Push(static_cast<char>(b)); }
     std::string Finish() { return m_out.Take(); }
     bool lossy = false;
     std::size_t lostCount = 0;
@@ -388,12 +391,45 @@ private:
     bool m_inBase64 = false;
 };
 
-// ---- Decoders: each calls Emit for every character (U+FEFF dropped) and
-// sets lossy for malformed input, which it replaces with U+FFFD.
+// An encoder for a conversion to or from the text buffer: it drops U+FEFF
+// only as the first character, and takes invalid UTF-8 bytes as themselves
+// when its output is single-byte.
+template <class TEncoder> class TBufferEncoder : public TEncoder {
+public:
+    static constexpr bool kKeepsMarks = true;
+    using TEncoder::TEncoder;
+    void Put(char32_t c)
+    {
+        if (!m_atStart || c != kByteOrderMark) {
+            TEncoder::Put(c);
+        }
+        m_atStart = false;
+    }
+    void PutAscii(const unsigned char* p, std::size_t n)
+    {
+        m_atStart = false;
+        TEncoder::PutAscii(p, n);
+    }
+
+private:
+    bool m_atStart = true;
+};
+
+template <class TEncoder>
+concept KeepsRawBytes = TEncoder::kKeepsMarks && requires(TEncoder& enc)
+{
+    enc.PutRaw(0);
+};
+
+// ---- Decoders: each calls Emit for every character (U+FEFF dropped unless
+// the encoder keeps it) and sets lossy for malformed input, which it replaces
+// with U+FFFD.
 
 template <class TEncoder> inline void Emit(TEncoder& enc, char32_t c)
 {
-    if (c != kByteOrderMark) {
+    if constexpr (requires { TEncoder::kKeepsMarks; }) {
+        enc.Put(c);
+    } else if (c != kByteOrderMark) {
         enc.Put(c);
     }
 }
@@ -446,8 +482,14 @@ template <class TEncoder> void DecodeUtf8(std::string_view in, TEncoder& enc, bo
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const auto* end = p + in.size();
     const auto bad = [&](std::size_t skip) {
-        lossy = true;
-        enc.Put(kReplacement);
+        if constexpr (KeepsRawBytes<TEncoder>) {
+            for (std::size_t i = 0; i < skip; ++i) {
+                enc.PutRaw(p[i]);
+            }
+        } else {
+            lossy = true;
+            enc.Put(kReplacement);
+        }
         p += skip;
     };
     while (p < end) {
@@ -774,39 +816,75 @@ TConversion SingleByteToSingleByte(std::string_view in, int fromCodePage, int to
     return result;
 }
 
+template <template <class> class TWrap> TConversion ConvertTo(std::string_view bytes, int fromCodePage, int toCodePage)
+{
+    const std::size_t n = bytes.size();
+    switch (KindOf(toCodePage)) {
+    case TKind::SingleByte:
+        return Run(bytes, fromCodePage, TWrap<TSingleByteEncoder>(toCodePage, n));
+    case TKind::Utf8:
+        return Run(bytes, fromCodePage, TWrap<TUtf8Encoder>(n + n / 2));
+    case TKind::Utf7:
+        return Run(bytes, fromCodePage, TWrap<TUtf7Encoder<false>>(n + n / 2));
+    case TKind::Utf7Modified:
+        return Run(bytes, fromCodePage, TWrap<TUtf7Encoder<true>>(n + n / 2));
+    case TKind::Ucs2BE:
+        return Run(bytes, fromCodePage, TWrap<TUcs2Encoder<true>>(2 * n));
+    case TKind::Ucs2LE:
+        return Run(bytes, fromCodePage, TWrap<TUcs2Encoder<false>>(2 * n));
+    case TKind::Ucs4BE:
+        return Run(bytes, fromCodePage, TWrap<TUcs4Encoder<true>>(4 * n));
+    case TKind::Ucs4LE:
+        return Run(bytes, fromCodePage, TWrap<TUcs4Encoder<false>>(4 * n));
+    }
+    return TConversion{std::string(bytes), false};
+}
+
+// The encoder itself, for plain conversions.
+template <class TEncoder> using TPlain = TEncoder;
+
 } // namespace
 
-TConversion ConvertCharset(std::string_view bytes, int fromCodePage, int toCodePage)
+TConversion ConvertCharset(std::string_view bytes, int fromCodePage, int toCodePage, TConversionMode mode)
 {
     fromCodePage = Normalise(fromCodePage);
     toCodePage = Normalise(toCodePage);
     if (fromCodePage == toCodePage) {
         return TConversion{std::string(bytes), false};
     }
-    const TKind to = KindOf(toCodePage);
-    if (KindOf(fromCodePage) == TKind::SingleByte && to == TKind::SingleByte) {
+    if (KindOf(fromCodePage) == TKind::SingleByte && KindOf(toCodePage) == TKind::SingleByte) {
         return SingleByteToSingleByte(bytes, fromCodePage, toCodePage);
     }
-    const std::size_t n = bytes.size();
-    switch (to) {
-    case TKind::SingleByte:
-        return Run(bytes, fromCodePage, TSingleByteEncoder(toCodePage, n));
-    case TKind::Utf8:
-        return Run(bytes, fromCodePage, TUtf8Encoder(n + n / 2));
-    case TKind::Utf7:
-        return Run(bytes, fromCodePage, TUtf7Encoder<false>(n + n / 2));
-    case TKind::Utf7Modified:
-        return Run(bytes, fromCodePage, TUtf7Encoder<true>(n + n / 2));
-    case TKind::Ucs2BE:
-        return Run(bytes, fromCodePage, TUcs2Encoder<true>(2 * n));
-    case TKind::Ucs2LE:
-        return Run(bytes, fromCodePage, TUcs2Encoder<false>(2 * n));
-    case TKind::Ucs4BE:
-        return Run(bytes, fromCodePage, TUcs4Encoder<true>(4 * n));
-    case TKind::Ucs4LE:
-        return Run(bytes, fromCodePage, TUcs4Encoder<false>(4 * n));
+    if (mode == TConversionMode::Buffer) {
+        return ConvertTo<TBufferEncoder>(bytes, fromCodePage, toCodePage);
     }
-    return TConversion{std::string(bytes), false};
+    return ConvertTo<TPlain>(bytes, fromCodePage, toCodePage);
+}
+
+TUnheldCharacters FindUnheldCharacters(std::string_view utf8Text, int codePage)
+{
+    TUnheldCharacters unheld;
+    codePage = Normalise(codePage);
+    if (codePage == kCpUtf8) {
+        return unheld;
+    }
+    const bool singleByte = KindOf(codePage) == TKind::SingleByte;
+    std::size_t pos = 0;
+    while (pos < utf8Text.size()) {
+        if (static_cast<unsigned char>(utf8Text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const TUtf8Char c = DecodeUtf8(utf8Text, pos);
+        const bool lost = singleByte ? c.valid && UnicodeToSingleByte(codePage, c.code) < 0 : !c.valid;
+        if (lost && unheld.count++ == 0) {
+            unheld.firstOffset = pos;
+            unheld.first = c.code;
+            unheld.firstValid = c.valid;
+        }
+        pos += static_cast<std::size_t>(c.length);
+    }
+    return unheld;
 }
 
 std::string CharsetConversion(std::string_view bytes, int fromCodePage, int toCodePage)

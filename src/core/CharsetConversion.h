@@ -18,6 +18,17 @@ struct TConversion {
     std::size_t firstLost = std::string::npos;
 };
 
+// How a conversion treats what is not plain text.
+enum class TConversionMode {
+    // Every U+FEFF is dropped; malformed input becomes U+FFFD (or "_").
+    Plain,
+    // One side is a UTF-8 text buffer: a byte of UTF-8 input outside any valid
+    // sequence goes unchanged into a single-byte output (it was kept as itself
+    // and converts back to itself), and only a U+FEFF that starts the input (a
+    // byte-order mark) is dropped; later ones stay characters.
+    Buffer,
+};
+
 // Converts bytes between two charsets of the code page list (charset numbers
 // from CodePages.h). Equal charsets return the input unchanged. The input is
 // decoded to Unicode, U+FEFF is dropped wherever it occurs, and in UCS-2 and
@@ -25,7 +36,21 @@ struct TConversion {
 // of the input. Single-byte targets write "_" for what they cannot hold. A
 // charset outside the list is treated as ISO-8859-1. Never throws except
 // std::bad_alloc.
-TConversion ConvertCharset(std::string_view bytes, int fromCodePage, int toCodePage);
+TConversion ConvertCharset(
+    std::string_view bytes, int fromCodePage, int toCodePage, TConversionMode mode = TConversionMode::Plain);
+
+// The characters of UTF-8 buffer text that a charset cannot hold, as a
+// Buffer conversion to it treats them: a single-byte charset loses the
+// characters it has no byte for (its invalid bytes are kept), the Unicode
+// forms other than UTF-8 lose the invalid bytes. first is the first of them
+// (its code is the byte value for an invalid byte) at byte offset firstOffset.
+struct TUnheldCharacters {
+    std::size_t count = 0;
+    std::size_t firstOffset = std::string::npos;
+    char32_t first = 0;
+    bool firstValid = true;
+};
+TUnheldCharacters FindUnheldCharacters(std::string_view utf8Text, int codePage);
 
 // The same, returning only the bytes.
 std::string CharsetConversion(std::string_view bytes, int fromCodePage, int toCodePage);

@@ -115,6 +115,7 @@ constexpr std::string_view kUnlistedWords =
     "CSEUCKR CP949 UHC JOHAB ISO-2022-KR CSISO2022KR";
 
 std::atomic<int> g_systemCodePage{kCpWindows1252};
+std::atomic<int> g_fallbackCodePage{kCpWindows1252};
 
 std::string Upper(std::string_view text)
 {
@@ -155,6 +156,15 @@ bool HasWord(std::string_view list, std::string_view word)
     }
     return false;
 }
+
+// The listed single-byte charset an identifier names, or 0.
+int SingleByteNamed(std::string_view id)
+{
+    const TCharsetLookup found = LookupCharsetID(id);
+    return found.kind == TCharsetLookup::TKind::Listed && IsSingleByteCP(found.codePage) ? found.codePage : 0;
+}
+
+} // namespace
 
 int LanguageCodePage(std::string_view locale)
 {
@@ -212,8 +222,6 @@ int LanguageCodePage(std::string_view locale)
     }
     return kCpWindows1252;
 }
-
-} // namespace
 
 int GetCodePage(int index)
 {
@@ -324,15 +332,53 @@ bool SetSystemCodePage(int codePage)
     return true;
 }
 
-int ChooseSystemCodePage(std::optional<std::string_view> envValue, std::string_view localeName)
+int ChooseSystemCodePage(std::optional<std::string_view> envValue,
+    std::string_view localeName,
+    std::string_view settingValue,
+    std::string_view localeCharset)
 {
     if (envValue) {
-        const TCharsetLookup found = LookupCharsetID(*envValue);
-        if (found.kind == TCharsetLookup::TKind::Listed && IsSingleByteCP(found.codePage)) {
-            return found.codePage;
+        if (const int named = SingleByteNamed(*envValue); named != 0) {
+            return named;
         }
     }
+    if (const int named = SingleByteNamed(settingValue); named != 0) {
+        return named;
+    }
+    if (IsUtf8CharsetName(localeCharset)) {
+        return kCpUtf8;
+    }
     return LanguageCodePage(localeName);
+}
+
+std::string_view LocaleCodeset(std::string_view localeName)
+{
+    const std::size_t dot = localeName.find('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = localeName.substr(dot + 1);
+    return rest.substr(0, rest.find('@'));
+}
+
+bool IsUtf8CharsetName(std::string_view name)
+{
+    const std::string word = Upper(Trim(name));
+    return word == "UTF-8" || word == "UTF8";
+}
+
+int GetFallbackCodePage()
+{
+    return g_fallbackCodePage.load(std::memory_order_relaxed);
+}
+
+bool SetFallbackCodePage(int codePage)
+{
+    if (!IsSingleByteCP(codePage)) {
+        return false;
+    }
+    g_fallbackCodePage.store(codePage, std::memory_order_relaxed);
+    return true;
 }
 
 } // namespace quillet

@@ -93,10 +93,32 @@ int GetSystemCodePage();
 // Sets the system code page; a charset that is neither UTF-8 nor a single-byte
 // list charset is refused and false returned.
 bool SetSystemCodePage(int codePage);
-// Chooses the system code page at start: the charset named by envValue (the
-// value of QUILLET_CODEPAGE, or nullopt when unset) when it names a listed
-// single-byte charset, else from the language of localeName ("cs_CZ.UTF-8",
+// Chooses the system code page at start. envValue (the value of
+// QUILLET_CODEPAGE, or nullopt when unset) wins when it names a listed
+// single-byte charset; then settingValue (the key "SystemCodePage" of
+// "Global", empty for automatic) when it names one. Otherwise the locale
+// decides: UTF-8 when localeCharset (the locale's codeset, "UTF-8") is UTF-8,
+// else the code page of the language of localeName ("cs_CZ.UTF-8",
 // "sr_RS@latin", "de-DE").
-int ChooseSystemCodePage(std::optional<std::string_view> envValue, std::string_view localeName);
+int ChooseSystemCodePage(std::optional<std::string_view> envValue,
+    std::string_view localeName,
+    std::string_view settingValue = {},
+    std::string_view localeCharset = {});
+// The single-byte code page of the language of a locale name: Central
+// European gives Windows-1250, Cyrillic 1251, and so on; Windows-1252 for
+// every other language.
+int LanguageCodePage(std::string_view localeName);
+// The codeset part of a POSIX locale name: "UTF-8" of "cs_CZ.UTF-8@euro",
+// empty when the name has none.
+std::string_view LocaleCodeset(std::string_view localeName);
+// True when a codeset name ("UTF-8", "utf8") means UTF-8.
+bool IsUtf8CharsetName(std::string_view name);
+
+// The single-byte charset that files which are not valid UTF-8 are read in
+// while the system code page is UTF-8 (the locale language's code page). It
+// is Windows-1252 until SetFallbackCodePage is called at start; a charset
+// that is not single-byte is refused.
+int GetFallbackCodePage();
+bool SetFallbackCodePage(int codePage);
 
 } // namespace quillet

@@ -6,6 +6,7 @@
 #include "core/CharsetConversion.h"
 #include "core/CodePages.h"
 #include "core/DocumentPrefetch.h"
+#include "core/Unicode.h"
 #include "platform/posix/PosixFileSystem.h"
 
 #include <algorithm>
@@ -169,10 +170,6 @@ TOpenKind ChooseOpenKind(const TFileTypes& types, bool isNew, bool fileExists, b
     return TOpenKind::Text;
 }
 
-namespace {
-
-// The line (from 0) holding a byte offset: CR LF, LF and a lone CR end lines,
-// as the buffer splits them.
 std::size_t LineOfOffset(std::string_view text, std::size_t offset)
 {
     std::size_t line = 0;
@@ -185,7 +182,42 @@ std::size_t LineOfOffset(std::string_view text, std::size_t offset)
     return line;
 }
 
-} // namespace
+TTextCharset DetectTextCharset(std::string_view bytes, int codePageIndex, bool detect)
+{
+    TTextCharset charset;
+    charset.codePageIndex = codePageIndex >= 0 && codePageIndex < kCodePageCount ? codePageIndex : 0;
+    charset.codePage = GetCodePage(charset.codePageIndex);
+    const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [bytes](const TMark& m) {
+        return bytes.starts_with(m.bytes);
+    });
+    if (detect && mark != kMarks.end()) {
+        charset.codePage = mark->charset;
+        charset.codePageIndex = GetCPIndex(mark->charset);
+    } else if (detect && GetSystemCodePage() == kCpUtf8 && charset.codePage == kCpUtf8
+        && (charset.codePageIndex == 0 || charset.codePageIndex == GetDefaultCP()) && !IsValidUtf8(bytes)) {
+        charset.codePage = GetFallbackCodePage();
+        charset.codePageIndex = GetCPIndex(charset.codePage);
+    }
+    const std::string_view ownMark = ByteOrderMark(charset.codePage);
+    charset.byteOrderMark = !ownMark.empty() && bytes.starts_with(ownMark);
+    return charset;
+}
+
+std::optional<TConversion> ConvertToBuffer(std::string_view bytes, const TTextCharset& charset)
+{
+    const int systemCp = GetSystemCodePage();
+    if (charset.codePage != systemCp) {
+        // A UTF-8 buffer keeps every U+FEFF but a leading byte-order mark and
+        // takes what a single-byte charset leaves undefined as stand-ins that
+        // convert back to the same bytes.
+        return ConvertCharset(
+            bytes, charset.codePage, systemCp, systemCp == kCpUtf8 ? TConversionMode::Buffer : TConversionMode::Plain);
+    }
+    if (charset.byteOrderMark) {
+        return TConversion{std::string(bytes.substr(ByteOrderMark(charset.codePage).size())), false};
+    }
+    return std::nullopt;
+}
 
 TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool detectByteOrderMark)
 {
@@ -199,32 +231,23 @@ TDocumentLoad LoadTextDocument(const fs::path& file, int codePageIndex, bool det
         load.result = Failure(file, std::strerror(ENOENT));
         return load;
     }
-    const int systemCp = GetSystemCodePage();
-    int used = GetCodePage(load.codePageIndex);
-    if (detectByteOrderMark) {
-        const TFileTypes types = GetFileTypes(file);
-        if (types.hasByteOrderMark) {
-            used = types.charset;
-            load.codePageIndex = GetCPIndex(types.charset);
-        }
-    }
     std::optional<TFileRead> prefetched = TakePrefetchedDocument(file);
     TFileRead read = prefetched ? std::move(*prefetched) : SystemFileSystem().ReadFile(file);
     if (!read.status) {
         load.result = Failure(file, read.status.reason);
         return load;
     }
-    const std::string_view mark = ByteOrderMark(used);
-    load.byteOrderMark = !mark.empty() && read.bytes.View().starts_with(mark);
-    if (used != systemCp) {
-        TConversion conversion = ConvertCharset(read.bytes, used, systemCp);
-        load.text = TFileBytes(std::move(conversion.bytes));
-        load.lossy = conversion.lossy;
-        load.lostCount = conversion.lostCount;
-        if (conversion.firstLost != std::string::npos) {
-            load.firstLostLine = LineOfOffset(load.text.View(), conversion.firstLost);
+    const TTextCharset charset = DetectTextCharset(read.bytes, load.codePageIndex, detectByteOrderMark);
+    load.codePageIndex = charset.codePageIndex;
+    load.byteOrderMark = charset.byteOrderMark;
+    if (std::optional<TConversion> conversion = ConvertToBuffer(read.bytes, charset)) {
+        load.text = TFileBytes(std::move(conversion->bytes));
+        load.lossy = conversion->lossy;
+        load.lostCount = conversion->lostCount;
+        if (conversion->firstLost != std::string::npos) {
+            load.firstLostLine = LineOfOffset(load.text.View(), conversion->firstLost);
         }
-        load.converted = true;
+        load.converted = charset.codePage != GetSystemCodePage();
     } else {
         load.text = std::move(read.bytes); // the read buffer itself, not a copy
     }
@@ -236,11 +259,18 @@ TDocumentFileResult SaveTextDocument(const fs::path& file, std::string_view text
 {
     const int systemCp = GetSystemCodePage();
     const int charset = GetCodePage(codePageIndex);
-    if (charset == systemCp) {
+    const std::string_view mark = byteOrderMark ? ByteOrderMark(charset) : std::string_view();
+    if (charset == systemCp && mark.empty()) {
         return WriteFileSafely(file, text);
     }
-    std::string bytes(byteOrderMark ? ByteOrderMark(charset) : std::string_view());
-    bytes += CharsetConversion(text, systemCp, charset);
+    std::string bytes(mark);
+    if (charset == systemCp) {
+        bytes += text;
+    } else {
+        bytes += ConvertCharset(
+            text, systemCp, charset, systemCp == kCpUtf8 ? TConversionMode::Buffer : TConversionMode::Plain)
+                     .bytes;
+    }
     return WriteFileSafely(file, bytes);
 }
 

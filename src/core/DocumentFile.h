@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CharsetConversion.h"
 #include "platform/FileBytes.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,7 +51,7 @@ struct TDocumentLoad {
     bool notFound = false; // the file does not exist (the window offers to create it)
     TFileBytes text; // the whole text; the buffer splits it into lines (TakeText adopts it)
     int codePageIndex = 0; // the index asked for, or the one a byte-order mark chose
-    bool converted = false; // false: text is the file's bytes, unchanged
+    bool converted = false; // false: text is the file's bytes, unchanged but for a byte-order mark
     bool lossy = false; // characters were lost: open the document read-only
     bool byteOrderMark = false; // the file began with the byte-order mark of its charset
     std::size_t lostCount = 0; // how many characters the text holds as "_" instead
@@ -57,19 +59,42 @@ struct TDocumentLoad {
     bool readOnlyFile = false; // the user cannot write the file
 };
 
-// Reads a text file for the code page list entry codePageIndex. With
-// detectByteOrderMark (opening, not reloading) a byte-order mark overrides
-// the entry. Text in a charset other than the system code page is converted;
-// lossy is set when the system code page cannot hold all of it, so that the
-// window opens the document read-only and no save replaces those characters
-// with "_".
+// The charset a text file's bytes are read in.
+struct TTextCharset {
+    int codePage = 0; // the charset
+    int codePageIndex = 0; // its code page list entry (the index asked for when that is the charset)
+    bool byteOrderMark = false; // the bytes begin with the charset's byte-order mark
+};
+
+// Chooses the charset of a text file's bytes for the code page list entry
+// codePageIndex. With detect (opening, not reloading) a byte-order mark
+// overrides the entry; and while the buffer holds UTF-8, bytes asked for in
+// the system code page (entry 0 or the system's own entry) that are not valid
+// UTF-8 are read in the fallback code page instead.
+TTextCharset DetectTextCharset(std::string_view bytes, int codePageIndex, bool detect);
+
+// The buffer text of bytes read in charset: converted into the system code
+// page, without the byte-order mark. nullopt when the bytes are buffer text
+// as they are, so the caller keeps them without a copy. Every reader of text
+// files (documents, comparing, searching) goes through these two.
+std::optional<TConversion> ConvertToBuffer(std::string_view bytes, const TTextCharset& charset);
+
+// The line (from 0) holding a byte offset of text: CR LF, LF and a lone CR
+// end lines, as the buffer splits them.
+std::size_t LineOfOffset(std::string_view text, std::size_t offset);
+
+// Reads a text file for the code page list entry codePageIndex, choosing the
+// charset by DetectTextCharset. Text in a charset other than the system code
+// page is converted; lossy is set when the system code page cannot hold all
+// of it, so that the window opens the document read-only and no save replaces
+// those characters with "_".
 TDocumentLoad LoadTextDocument(const std::filesystem::path& file, int codePageIndex, bool detectByteOrderMark = true);
 
 // Writes a document's text (bytes in the system code page, lines already
 // ended by the buffer's own line-end format) in the charset of the code page
 // list entry codePageIndex: the byte-order mark of that charset when
 // byteOrderMark is set, then the converted text. Characters the charset cannot
-// hold become "_".
+// hold become "_"; FindUnheldCharacters tells beforehand which those are.
 TDocumentFileResult SaveTextDocument(
     const std::filesystem::path& file, std::string_view text, int codePageIndex, bool byteOrderMark = true);
 

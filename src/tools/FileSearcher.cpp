@@ -1,6 +1,7 @@
 #include "tools/FileSearcher.h"
 
 #include "core/CharCase.h"
+#include "core/DocumentFile.h"
 #include "core/LineChars.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -490,6 +492,14 @@ bool TFileSearcher::SearchFile(
 {
     if (!IsValid() || !ReadRegularFile(file, m_readBuffer)) {
         return true;
+    }
+    // A UTF-8 buffer's search text meets each file as the document window
+    // would read it; an 8-bit one searches the file's bytes.
+    if (BufferIsUtf8()) {
+        const TTextCharset charset = DetectTextCharset(m_readBuffer, 0, true);
+        if (std::optional<TConversion> converted = ConvertToBuffer(m_readBuffer, charset)) {
+            m_readBuffer = std::move(converted->bytes);
+        }
     }
     return SearchText(m_readBuffer, onMatch, keepGoing);
 }

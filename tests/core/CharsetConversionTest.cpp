@@ -287,5 +287,123 @@ TEST(CharsetConversion, ByteOrderMarks)
     EXPECT_TRUE(ByteOrderMark(kCpWindows1250).empty());
 }
 
+// Conversions to and from a UTF-8 buffer keep what the plain ones drop: bytes
+// outside any sequence go back into a single-byte file as themselves, and
+// U+FEFF after the first character stays.
+TEST(CharsetConversion, BufferConversionsKeepBytesAndInnerMarks)
+{
+    struct Case {
+        const char* name;
+        std::string in;
+        int from;
+        int to;
+        std::string out;
+        bool lossy;
+        std::size_t lostCount;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"invalid bytes into a single-byte file", "a\xE9\xC3", kCpUtf8, kCpWindows1252, "a\xE9\xC3", false, 0},
+        {"overlong and surrogate kept",
+            "\xC0\xAF\xED\xA0\x80"s,
+            kCpUtf8,
+            kCpWindows1250,
+            "\xC0\xAF\xED\xA0\x80"s,
+            false,
+            0},
+        {"characters still converted",
+            "\xC5\x81\xC3\xB3"
+            "d\xC5\xBA",
+            kCpUtf8,
+            kCpWindows1250,
+            "\xA3\xF3"
+            "d\x9F",
+            false,
+            0},
+        {"unheld character still _", "\xE6\xBC\xA2x", kCpUtf8, kCpWindows1250, "_x", true, 1},
+        {"invalid bytes into UCS-2 are lost", "a\xE9"s, kCpUtf8, kCpUcs2BE, "\0a\xFF\xFD"s, true, 0},
+        {"leading mark dropped, inner kept",
+            "\xFF\xFE"
+            "a\0\xFF\xFE"
+            "b\0"s,
+            kCpUcs2LE,
+            kCpUtf8,
+            "a\xEF\xBB\xBF"
+            "b",
+            false,
+            0},
+        {"undefined single byte becomes its stand-in", "\x81", kCpWindows1252, kCpUtf8, "\xC2\x81", false, 0},
+        {"UCS-2 lone surrogate still replaced", "\xD8\x3C\0a"s, kCpUcs2BE, kCpUtf8, fffd + "a", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TConversion result = ConvertCharset(c.in, c.from, c.to, TConversionMode::Buffer);
+        EXPECT_EQ(result.bytes, c.out);
+        EXPECT_EQ(result.lossy, c.lossy);
+        EXPECT_EQ(result.lostCount, c.lostCount);
+    }
+}
+
+// Every byte of every single-byte charset comes back as itself through a
+// UTF-8 buffer, the undefined ones included.
+TEST(CharsetConversion, SingleByteFilesRoundTripThroughAUtf8Buffer)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    for (int index = 1; index < kCodePageCount; ++index) {
+        const int cp = GetCodePage(index);
+        if (!IsSingleByteCP(cp)) {
+            continue;
+        }
+        SCOPED_TRACE(GetIDFromCP(cp));
+        const TConversion in = ConvertCharset(all, cp, kCpUtf8, TConversionMode::Buffer);
+        EXPECT_FALSE(in.lossy);
+        const TConversion out = ConvertCharset(in.bytes, kCpUtf8, cp, TConversionMode::Buffer);
+        EXPECT_EQ(out.bytes, all);
+        EXPECT_FALSE(out.lossy);
+        EXPECT_EQ(FindUnheldCharacters(in.bytes, cp).count, 0u);
+    }
+}
+
+TEST(CharsetConversion, UnheldCharactersOfUtf8Text)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int cp;
+        std::size_t count;
+        std::size_t offset;
+        char32_t first;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"UTF-8 holds everything", "\xE6\xBC\xA2\xFF", kCpUtf8, 0, std::string::npos, 0, true},
+        {"all held",
+            "\xC5\x81\xC3\xB3"
+            "dz",
+            kCpWindows1250,
+            0,
+            std::string::npos,
+            0,
+            true},
+        {"first unheld named", "ab\n\xC5\x81 \xE6\xBC\xA2 \xF0\x9F\x98\x80", kCpWindows1252, 3, 3, 0x141, true},
+        {"invalid bytes are kept in 8-bit", "\xE9\xFF", kCpWindows1252, 0, std::string::npos, 0, true},
+        {"invalid bytes are lost in UCS-2", "ok \xE9", kCpUcs2LE, 1, 3, 0xE9, false},
+        {"UCS-2 holds astral characters", "\xF0\x9F\x98\x80", kCpUcs2BE, 0, std::string::npos, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TUnheldCharacters unheld = FindUnheldCharacters(c.text, c.cp);
+        EXPECT_EQ(unheld.count, c.count);
+        EXPECT_EQ(unheld.firstOffset, c.offset);
+        if (c.count > 0) {
+            EXPECT_EQ(unheld.first, c.first);
+            EXPECT_EQ(unheld.firstValid, c.valid);
+        }
+    }
+}
+
 } // namespace
 } // namespace quillet

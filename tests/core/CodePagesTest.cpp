@@ -156,5 +156,59 @@ TEST(CodePages, SystemCodePageChosenFromEnvironmentThenLocale)
     }
 }
 
+// A UTF-8 locale makes the buffer UTF-8; the environment, then the setting,
+// choose a single-byte charset instead, and what neither names leaves the
+// locale to decide.
+TEST(CodePages, Utf8LocaleAndTheSettingChooseTheMode)
+{
+    struct Case {
+        const char* name;
+        const char* env; // nullptr: unset
+        const char* setting;
+        const char* locale;
+        const char* charset;
+        int cp;
+    };
+    const Case cases[] = {
+        {"UTF-8 locale", nullptr, "", "cs_CZ", "UTF-8", kCpUtf8},
+        {"codeset spelled utf8", nullptr, "", "en_US", "utf8", kCpUtf8},
+        {"8-bit locale keeps the language rule", nullptr, "", "cs_CZ", "ISO-8859-2", kCpWindows1250},
+        {"no codeset known", nullptr, "", "ru_RU", "", kCpWindows1251},
+        {"setting chooses 8-bit", nullptr, "WINDOWS-1250", "en_US", "UTF-8", kCpWindows1250},
+        {"environment wins over the setting", "ISO-8859-2", "WINDOWS-1250", "en_US", "UTF-8", kCpIso8859_2},
+        {"automatic setting", nullptr, "", "de_DE", "UTF-8", kCpUtf8},
+        {"unknown setting is automatic", nullptr, "nonsense", "de_DE", "UTF-8", kCpUtf8},
+        {"multi-byte setting is automatic", nullptr, "UCS-2", "el_GR", "ANSI_X3.4-1968", kCpWindows1253},
+        {"unknown environment falls to the setting", "nonsense", "KOI8-R", "en_US", "UTF-8", kCpKoi8R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string_view> env = c.env ? std::optional<std::string_view>(c.env) : std::nullopt;
+        EXPECT_EQ(ChooseSystemCodePage(env, c.locale, c.setting, c.charset), c.cp);
+    }
+}
+
+TEST(CodePages, CodesetOfALocaleName)
+{
+    EXPECT_EQ(LocaleCodeset("cs_CZ.UTF-8"), "UTF-8");
+    EXPECT_EQ(LocaleCodeset("de_DE.utf8@euro"), "utf8");
+    EXPECT_EQ(LocaleCodeset("sr_RS@latin"), "");
+    EXPECT_EQ(LocaleCodeset("C"), "");
+    EXPECT_TRUE(IsUtf8CharsetName(LocaleCodeset("en_US.UTF-8")));
+    EXPECT_FALSE(IsUtf8CharsetName(LocaleCodeset("pl_PL.ISO-8859-2")));
+}
+
+TEST(CodePages, FallbackCodePageTakesOnlySingleByteCharsets)
+{
+    const int saved = GetFallbackCodePage();
+    EXPECT_EQ(LanguageCodePage("pl_PL.UTF-8"), kCpWindows1250);
+    EXPECT_TRUE(SetFallbackCodePage(kCpWindows1250));
+    EXPECT_EQ(GetFallbackCodePage(), kCpWindows1250);
+    EXPECT_FALSE(SetFallbackCodePage(kCpUtf8));
+    EXPECT_FALSE(SetFallbackCodePage(kCpUcs2LE));
+    EXPECT_EQ(GetFallbackCodePage(), kCpWindows1250);
+    SetFallbackCodePage(saved);
+}
+
 } // namespace
 } // namespace quillet

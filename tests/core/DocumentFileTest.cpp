@@ -19,6 +19,7 @@ using namespace std::string_literals;
 using test::THonouredPermissions;
 using test::TTempDir;
 
+using test::TFallbackCodePageGuard;
 using test::TSystemCodePageGuard;
 
 TEST(DocumentFile, ProbeOfTheFirstFiftyBytes)
@@ -340,6 +341,144 @@ TEST(DocumentFile, ChangeExtDialog)
     }
     EXPECT_EQ(ChangeExtDialog("a.txt", "", 2), "a.txt");
     EXPECT_EQ(UntitledName("Un*ti\\tled", 3), "Untitled3");
+}
+
+// With a UTF-8 buffer, a file opened without a mark or an asked charset is
+// UTF-8 when it is valid UTF-8 and in the locale language's code page
+// otherwise; saving it untouched writes the bytes it had.
+TEST(DocumentFile, Utf8BufferDetectsTheCharsetOfUnmarkedFiles)
+{
+    TSystemCodePageGuard guard(kCpUtf8);
+    TTempDir dir;
+    const int utf8 = GetCPIndex(kCpUtf8);
+    struct Case {
+        const char* name;
+        int fallback;
+        std::string bytes;
+        int askedIndex;
+        int index;
+        std::string text;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"ASCII", kCpWindows1252, "plain\n", 0, 0, "plain\n", false},
+        {"UTF-8",
+            kCpWindows1250,
+            "caf\xC3\xA9 \xE2\x86\x92 \xC5\x81\xC3\xB3"
+            "d\xC5\xBA \xE6\xBC\xA2\n",
+            0,
+            0,
+            "caf\xC3\xA9 \xE2\x86\x92 \xC5\x81\xC3\xB3"
+            "d\xC5\xBA \xE6\xBC\xA2\n",
+            false},
+        {"UTF-8 from the dialog's system entry", kCpWindows1252, "\xC5\xBE", utf8, utf8, "\xC5\xBE", false},
+        {"Latin-1", kCpWindows1252, "caf\xE9\n", 0, GetCPIndex(kCpWindows1252), "caf\xC3\xA9\n", false},
+        {"Windows-1250",
+            kCpWindows1250,
+            "\xA3\xF3"
+            "d\x9F\n",
+            utf8,
+            GetCPIndex(kCpWindows1250),
+            "\xC5\x81\xC3\xB3"
+            "d\xC5\xBA\n",
+            false},
+        {"broken UTF-8",
+            kCpWindows1252,
+            "caf\xC3\xA9 \xC3",
+            0,
+            GetCPIndex(kCpWindows1252),
+            "caf\xC3\x83\xC2\xA9 \xC3\x83",
+            false},
+        {"undefined byte becomes its stand-in",
+            kCpWindows1252,
+            "a\x81",
+            0,
+            GetCPIndex(kCpWindows1252),
+            "a\xC2\x81",
+            false},
+        {"mark wins: invalid bytes kept",
+            kCpWindows1252,
+            "\xEF\xBB\xBF"
+            "a\xE9\n",
+            0,
+            utf8,
+            "a\xE9\n",
+            true},
+        {"UCS-2LE converted, inner U+FEFF kept",
+            kCpWindows1252,
+            "\xFF\xFE"
+            "A\0\xFF\xFE\x41\x01"s,
+            0,
+            GetCPIndex(kCpUcs2LE),
+            "A\xEF\xBB\xBF\xC5\x81",
+            true},
+        {"asked single-byte charset",
+            kCpWindows1252,
+            "\xE8",
+            GetCPIndex(kCpIso8859_2),
+            GetCPIndex(kCpIso8859_2),
+            "\xC4\x8D",
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFallbackCodePageGuard fallback(c.fallback);
+        const fs::path file = dir.Write("detect.txt", c.bytes);
+        const TDocumentLoad load = LoadTextDocument(file, c.askedIndex);
+        ASSERT_TRUE(load.result) << load.result.reason;
+        EXPECT_EQ(load.codePageIndex, c.index);
+        EXPECT_EQ(load.text, c.text);
+        EXPECT_EQ(load.byteOrderMark, c.mark);
+        EXPECT_FALSE(load.lossy);
+        ASSERT_TRUE(SaveTextDocument(file, load.text.View(), load.codePageIndex, load.byteOrderMark));
+        EXPECT_EQ(TTempDir::Read(file), c.bytes);
+    }
+}
+
+// Bytes that are no valid UTF-8, read as UTF-8 (a reload in UTF-8, or a
+// marked file), stay in the buffer as they are and are written back so.
+TEST(DocumentFile, Utf8BufferKeepsMalformedBytesAndNul)
+{
+    TSystemCodePageGuard guard(kCpUtf8);
+    TTempDir dir;
+    const int utf8 = GetCPIndex(kCpUtf8);
+    const std::string cases[] = {
+        "line \xE2\x82\nnext \xF0\x9F\x98", // truncated at a line's end and at the file's end
+        "overlong \xC0\xAF \xE0\x80\xAF\n",
+        "surrogate \xED\xA0\x80\n",
+        "inner mark \xEF\xBB\xBF here\n",
+        "nul \0 byte\n"s,
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        for (const bool marked : {false, true}) {
+            const std::string file = (marked ? "\xEF\xBB\xBF" : "") + bytes;
+            const fs::path path = dir.Write("kept.txt", file);
+            const TDocumentLoad load = LoadTextDocument(path, utf8, marked);
+            EXPECT_EQ(load.text, bytes);
+            EXPECT_FALSE(load.lossy);
+            ASSERT_TRUE(SaveTextDocument(path, load.text.View(), load.codePageIndex, load.byteOrderMark));
+            EXPECT_EQ(TTempDir::Read(path), file);
+        }
+    }
+}
+
+// A UTF-8 buffer saved into a single-byte charset: characters it holds are
+// converted, bytes that were kept as themselves go back unchanged.
+TEST(DocumentFile, Utf8BufferSavesIntoSingleByteCharsets)
+{
+    TSystemCodePageGuard guard(kCpUtf8);
+    TTempDir dir;
+    const fs::path file = dir.Path() / "cz.txt";
+    ASSERT_TRUE(SaveTextDocument(file, "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xFF\n", GetCPIndex(kCpWindows1250)));
+    EXPECT_EQ(TTempDir::Read(file), "\x9Elu\x9Dou\xE8k\xFD \xFF\n");
+    ASSERT_TRUE(SaveTextDocument(file, "\xE6\xBC\xA2\n", GetCPIndex(kCpWindows1250)));
+    EXPECT_EQ(TTempDir::Read(file), "_\n");
+    // The buffer's own charset gets its mark only when asked.
+    ASSERT_TRUE(SaveTextDocument(file, "x\n", GetCPIndex(kCpUtf8), false));
+    EXPECT_EQ(TTempDir::Read(file), "x\n");
+    ASSERT_TRUE(SaveTextDocument(file, "x\n", GetCPIndex(kCpUtf8), true));
+    EXPECT_EQ(TTempDir::Read(file), "\xEF\xBB\xBFx\n");
 }
 
 } // namespace

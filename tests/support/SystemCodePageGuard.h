@@ -25,4 +25,21 @@ private:
     int m_saved;
 };
 
+// The same for the fallback code page that files which are not valid UTF-8
+// are read in while the buffer holds UTF-8.
+class TFallbackCodePageGuard {
+public:
+    explicit TFallbackCodePageGuard(int codePage)
+        : m_saved(GetFallbackCodePage())
+    {
+        SetFallbackCodePage(codePage);
+    }
+    ~TFallbackCodePageGuard() { SetFallbackCodePage(m_saved); }
+    TFallbackCodePageGuard(const TFallbackCodePageGuard&) = delete;
+    TFallbackCodePageGuard& operator=(const TFallbackCodePageGuard&) = delete;
+
+private:
+    int m_saved;
+};
+
 } // namespace quillet::test

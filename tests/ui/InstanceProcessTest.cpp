@@ -1,3 +1,4 @@
+#include "core/CodePages.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -85,8 +86,8 @@ TEST_F(InstanceProcess, SecondStartHandsItsFilesToTheFirst)
     EXPECT_EQ(lines[1], StartDir() + "x.txt" + systemCp + "\ttext");
     EXPECT_EQ(lines[2], "sub/y.dat" + systemCp + "\thex"); // a directory part: not completed
     EXPECT_EQ(lines[3], "/abs/z.bin" + systemCp + "\thex");
-    EXPECT_EQ(lines[4].substr(0, lines[4].find('\t')), StartDir() + "w.txt");
-    EXPECT_NE(lines[4], StartDir() + "w.txt" + systemCp + "\ttext"); // decoded as UTF-8
+    // Decoded as UTF-8, whichever the system code page is.
+    EXPECT_EQ(lines[4], StartDir() + "w.txt\t" + std::to_string(GetCPIndex(kCpUtf8)) + "\ttext");
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "second.log"));
 
     // Without arguments a second start just ends; nothing is sent.

@@ -6,10 +6,12 @@
 #include "app/ui/QuilletMainForm.h"
 #include "app/ui/SelectCodePageForm.h"
 #include "app/ui/ShellUi.h"
+#include "core/CharsetConversion.h"
 #include "core/CodePages.h"
 #include "core/DocumentFile.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "core/Unicode.h"
 #include "syntax/SchemeCatalog.h"
 #include "syntax/TextStyles.h"
 #include "text/ui/BusyCursor.h"
@@ -22,6 +24,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 namespace quillet {
@@ -434,14 +437,16 @@ std::string TDocumentManager::WriteDocument(TChildForm& form, const fs::path& fi
 {
     TBusyCursor busy;
     TMemoSource& source = form.MemoSource();
-    if (GetCodePage(codePageIndex) == GetSystemCodePage()) {
+    const int charset = GetCodePage(codePageIndex);
+    const QVariant kept = form.property(kByteOrderMarkProperty);
+    const bool mark = kept.isValid() ? kept.toBool()
+                                     : charset != kCpUtf8 || SettingsStore().ReadBool("General", "WriteUTF8BOM", false);
+    // The buffer's own charset is written as it stands, unless a UTF-8 buffer
+    // keeps the byte-order mark its file had.
+    if (charset == GetSystemCodePage() && (charset != kCpUtf8 || !mark)) {
         const TFileResult result = source.SaveToFile(file);
         return result.ok ? std::string() : (result.reason.empty() ? result.error : result.reason);
     }
-    const QVariant kept = form.property(kByteOrderMarkProperty);
-    const bool mark = kept.isValid()
-        ? kept.toBool()
-        : GetCodePage(codePageIndex) != kCpUtf8 || SettingsStore().ReadBool("General", "WriteUTF8BOM", false);
     const TDocumentFileResult result = SaveTextDocument(file, source.SaveToText(), codePageIndex, mark);
     if (result.ok) {
         form.setProperty(kByteOrderMarkProperty, mark);
@@ -449,11 +454,52 @@ std::string TDocumentManager::WriteDocument(TChildForm& form, const fs::path& fi
     return result.ok ? std::string() : result.reason;
 }
 
-bool TDocumentManager::ConfirmLosingCharacters(TChildForm& form, const fs::path& file)
+namespace {
+
+// How a message names a character of the buffer: itself and its code point,
+// or the value of a byte outside any UTF-8 sequence.
+std::string DescribeCharacter(std::string_view text, std::size_t offset, const TUnheldCharacters& unheld)
+{
+    char code[32];
+    if (!unheld.firstValid) {
+        std::snprintf(code, sizeof code, "byte 0x%02X", static_cast<unsigned>(unheld.first));
+        return code;
+    }
+    std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(unheld.first));
+    const std::size_t length = NextUtf8Char(text, offset) - offset;
+    return "\"" + std::string(text.substr(offset, length)) + "\"" + code;
+}
+
+} // namespace
+
+bool TDocumentManager::ConfirmLosingCharacters(TChildForm& form, const fs::path& file, int codePageIndex)
 {
     const qulonglong count = form.property(kLostCountProperty).toULongLong();
     if (count == 0) {
-        return true;
+        const int charset = GetCodePage(codePageIndex);
+        if (GetSystemCodePage() != kCpUtf8 || charset == kCpUtf8) {
+            return true;
+        }
+        // Checked before anything is written: the whole text, as the save converts it.
+        std::string text;
+        TUnheldCharacters unheld;
+        {
+            TBusyCursor busy;
+            text = form.MemoSource().SaveToText();
+            unheld = FindUnheldCharacters(text, charset);
+        }
+        if (unheld.count == 0) {
+            return true;
+        }
+        const QString question = FromUtf8(LangFormat("SaveCannotHold",
+            "%s cannot hold %d characters of \"%s\", the first %s on line %d. Saving writes \"_\" in their "
+            "place. Save anyway?",
+            {ToUtf8(CharsetName(codePageIndex)),
+                static_cast<long long>(unheld.count),
+                file.string(),
+                DescribeCharacter(text, unheld.firstOffset, unheld),
+                static_cast<long long>(LineOfOffset(text, unheld.firstOffset) + 1)}));
+        return Message(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
     const qulonglong line = form.property(kFirstLostLineProperty).toULongLong() + 1;
     const QString text = FromUtf8(LangFormat("SaveLosesCharacters",
@@ -476,7 +522,7 @@ bool TDocumentManager::Save(TChildForm& form)
         ReadOnlyMessage(file);
         return false;
     }
-    if (!ConfirmLosingCharacters(form, file)) {
+    if (!ConfirmLosingCharacters(form, file, form.CodePage())) {
         return false;
     }
     if (const std::string reason = WriteDocument(form, file, form.CodePage()); !reason.empty()) {
@@ -518,7 +564,7 @@ bool TDocumentManager::SaveAs(TChildForm& form)
             return false;
         }
     }
-    if (!ConfirmLosingCharacters(form, form.FileName().empty() ? file : form.FileName())) {
+    if (!ConfirmLosingCharacters(form, form.FileName().empty() ? file : form.FileName(), choice->codePageIndex)) {
         return false;
     }
     const bool existed = fs::exists(file, error);

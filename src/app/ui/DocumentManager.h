@@ -130,9 +130,10 @@ private:
     // Writes the document in the charset of the list entry; returns the
     // system's reason on failure, empty on success.
     std::string WriteDocument(TChildForm& form, const std::filesystem::path& file, int codePageIndex);
-    // False when the document holds characters its load replaced with "_" and
-    // the user declines to write them so.
-    bool ConfirmLosingCharacters(TChildForm& form, const std::filesystem::path& file);
+    // False when the document holds characters its load replaced with "_", or
+    // (UTF-8 buffer) characters the charset of the list entry cannot hold,
+    // and the user declines to write them as "_".
+    bool ConfirmLosingCharacters(TChildForm& form, const std::filesystem::path& file, int codePageIndex);
     void ApplyCodePage(TChildForm& form, int index);
     void ShowStatus(TChildForm* form);
     void ChooseSyntaxFor(TChildForm& form);

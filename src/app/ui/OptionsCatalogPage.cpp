@@ -1,7 +1,9 @@
 #include "app/ui/OptionsCatalogPage.h"
 
 #include "app/ui/OptionsControls.h"
+#include "app/ui/SelectCodePageForm.h"
 #include "app/ui/ShellUi.h"
+#include "core/CodePages.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
 
@@ -173,6 +175,19 @@ void TOptionsCatalogPage::AddControl(const TOptionDef& def, QWidget* groupBox, T
         control = combo;
         break;
     }
+    case TOptionKind::CodePage: {
+        // Read at start, so a change takes effect at the next start.
+        auto* combo = new QComboBox(groupBox);
+        combo->addItem(Tr("AutomaticCodePage", "Automatic (UTF-8 in a UTF-8 locale)"), QString());
+        for (int i = 1; i < kCodePageCount; ++i) {
+            if (IsSingleByteCP(GetCodePage(i))) {
+                combo->addItem(CodePageName(i), FromUtf8(GetIDFromCP(GetCodePage(i))));
+            }
+        }
+        combo->setMaxVisibleItems(kCodePageCount);
+        control = combo;
+        break;
+    }
     case TOptionKind::NoControl:
         return;
     }
@@ -228,6 +243,15 @@ void TOptionsCatalogPage::Load(const TOptionDef& def, TSettingsStore& store)
             index = combo->count() - 1;
         }
         combo->setCurrentIndex(index);
+        break;
+    }
+    case TOptionKind::CodePage: {
+        // A stored name of a listed single-byte charset selects it; anything
+        // else reads as automatic, as it does at start.
+        auto* combo = qobject_cast<QComboBox*>(control);
+        const TCharsetLookup found = LookupCharsetID(store.ReadString(def.section, def.key, def.defaultValue));
+        const bool listed = found.kind == TCharsetLookup::TKind::Listed && IsSingleByteCP(found.codePage);
+        combo->setCurrentIndex(listed ? std::max(0, combo->findData(FromUtf8(GetIDFromCP(found.codePage)))) : 0);
         break;
     }
     case TOptionKind::NoControl:
@@ -291,6 +315,7 @@ bool TOptionsCatalogPage::Store(TSettingsStore& store, QString& error)
                 && ok;
             break;
         case TOptionKind::Language:
+        case TOptionKind::CodePage:
             ok = store.WriteString(
                      def.section, def.key, ToUtf8(qobject_cast<QComboBox*>(control)->currentData().toString()))
                 && ok;

@@ -23,11 +23,14 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <langinfo.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 using namespace quillet;
 
@@ -47,12 +50,35 @@ std::vector<std::string> Arguments(int argc, char** argv)
     return arguments;
 }
 
+// The locale's codeset: the C library's when the locale is installed, else
+// the one its name in the environment gives (LC_ALL, LC_CTYPE, LANG).
+std::string LocaleCharset()
+{
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        if (const char* codeset = nl_langinfo(CODESET); codeset != nullptr) {
+            return codeset;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+            return std::string(LocaleCodeset(value));
+        }
+    }
+    return {};
+}
+
+// The system code page from QUILLET_CODEPAGE, the "SystemCodePage" setting
+// or the locale (its codeset: UTF-8 or not), and the language's single-byte
+// code page that files which are not valid UTF-8 are read in.
 void ChooseCodePage()
 {
     const char* env = std::getenv("QUILLET_CODEPAGE");
     const std::optional<std::string_view> envValue =
         env != nullptr ? std::optional<std::string_view>(env) : std::nullopt;
-    SetSystemCodePage(ChooseSystemCodePage(envValue, QLocale::system().name().toStdString()));
+    const std::string localeName = QLocale::system().name().toStdString();
+    const std::string setting = Settings().ReadString("Global", "SystemCodePage", "");
+    SetSystemCodePage(ChooseSystemCodePage(envValue, localeName, setting, LocaleCharset()));
+    SetFallbackCodePage(LanguageCodePage(localeName));
 }
 
 } // namespace
