@@ -1,5 +1,6 @@
 #include "text/LineIndex.h"
 
+#include "core/LineChars.h"
 #include "text/LineScan.h"
 #include "text/TabStops.h"
 
@@ -52,6 +53,7 @@ struct TRecWriter {
 // The records of the lines of one part of the text.
 void IndexPart(const char* text, std::size_t size, const TLineIndexOptions& options, TRecWriter& out)
 {
+    const bool utf8 = BufferIsUtf8();
     ScanLines(text, size, [&](const char* b, const char* e, bool hasTab) {
         if (options.trim) {
             while (e > b && (e[-1] == ' ' || e[-1] == '\t')) {
@@ -76,10 +78,15 @@ void IndexPart(const char* text, std::size_t size, const TLineIndexOptions& opti
             }
         }
         if (options.tabStops != nullptr) {
-            // A line without tabs takes one column per byte.
-            const int columns = hasTab ? tabs::DisplayLength({b, length}, *options.tabStops)
-                                       : static_cast<int>(std::min<std::size_t>(length, INT_MAX));
-            out.longest = std::max(out.longest, columns);
+            // A line without tabs takes one column per byte in the 8-bit mode
+            // and at most that in the UTF-8 mode, where only a line longer in
+            // bytes than the widest so far needs its cells counted.
+            const int bytes = static_cast<int>(std::min<std::size_t>(length, INT_MAX));
+            if (hasTab || (utf8 && bytes > out.longest)) {
+                out.longest = std::max(out.longest, tabs::DisplayLength({b, length}, *options.tabStops));
+            } else {
+                out.longest = std::max(out.longest, bytes);
+            }
         }
     });
 }
