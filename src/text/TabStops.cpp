@@ -261,6 +261,18 @@ int ColToRaw(std::string_view raw, int col, const TTabStops& stops, int* spanSta
     return Saturate(static_cast<std::int64_t>(raw.size()) + (col - c));
 }
 
+int ColToRawEnd(std::string_view raw, int col, const TTabStops& stops)
+{
+    int spanStart = 0;
+    const int at = ColToRaw(raw, col, stops, &spanStart);
+    if (at >= static_cast<int>(raw.size()) || spanStart >= col || raw[static_cast<std::size_t>(at)] == '\t') {
+        return at;
+    }
+    int length = 1;
+    const int cells = CharCells(raw, static_cast<std::size_t>(at), spanStart, stops, &length);
+    return ColToRaw(raw, spanStart + cells, stops);
+}
+
 int RawToCol(std::string_view raw, int idx, const TTabStops& stops)
 {
     const bool utf8 = BufferIsUtf8();
@@ -287,6 +299,26 @@ int RawToCol(std::string_view raw, int idx, const TTabStops& stops)
         c += static_cast<std::int64_t>(n - raw.size());
     }
     return Saturate(c);
+}
+
+std::u32string CellCodes(std::string_view raw, const TTabStops& stops)
+{
+    std::u32string out;
+    out.reserve(raw.size());
+    ForEachSpan(
+        raw,
+        stops,
+        [&](std::size_t i, std::size_t n) {
+            for (std::size_t k = i; k < i + n; ++k) {
+                out.push_back(static_cast<unsigned char>(raw[k]));
+            }
+        },
+        [&](std::size_t i, std::size_t, int cells, bool isTab) {
+            const TLineChar c = LineCharAt(raw, i);
+            const char32_t code = isTab ? U' ' : c.valid ? c.code : U'\uFFFD';
+            out.append(static_cast<std::size_t>(cells), code);
+        });
+    return out;
 }
 
 std::string Expand(std::string_view raw, const TTabStops& stops)

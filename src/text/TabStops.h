@@ -58,9 +58,20 @@ int DisplayLength(std::string_view raw, const TTabStops& stops);
 // continues one index per column. spanStart receives the display column where
 // that character starts (col itself past the end).
 int ColToRaw(std::string_view raw, int col, const TTabStops& stops, int* spanStart = nullptr);
+// Raw index where the columns left of col end: like ColToRaw, but a
+// character other than a tab that starts left of col and reaches past it (a
+// wide character) is taken whole, with the zero-width characters after it.
+// Column selections use it for their right edge, so they never split one.
+int ColToRawEnd(std::string_view raw, int col, const TTabStops& stops);
 // Display column where raw index idx starts (idx may be past the end). An
 // index inside a character counts from that character's start.
 int RawToCol(std::string_view raw, int idx, const TTabStops& stops);
+// One character code per display cell, for rules that look at columns (word
+// bounds, smart tab): a tab gives spaces up to its stop, a wide character
+// its code twice, a zero-width character after another nothing. In the 8-bit
+// mode the codes are the byte values; in the UTF-8 mode a byte outside any
+// sequence gives U+FFFD, so it never reads as a letter.
+std::u32string CellCodes(std::string_view raw, const TTabStops& stops);
 // The line with every tab replaced by spaces up to the next stop.
 std::string Expand(std::string_view raw, const TTabStops& stops);
 // Raw style bytes laid out like Expand's text, byte for byte: every space of
