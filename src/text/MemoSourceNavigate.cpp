@@ -1,8 +1,7 @@
 // Caret movement of TMemoSource: relative moves, jumps, and the cursor keys
 // with their tab and line-end options.
-#include "text/MemoSource.h"
-
 #include "core/LineChars.h"
+#include "text/MemoSource.h"
 
 #include <algorithm>
 

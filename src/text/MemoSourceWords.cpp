@@ -1,9 +1,8 @@
 // Word operations and bracket matching of TMemoSource. Word boundaries come from
 // the buffer's delimiter set; columns are display columns.
-#include "text/MemoSource.h"
-
 #include "core/LineChars.h"
 #include "core/Unicode.h"
+#include "text/MemoSource.h"
 
 #include <algorithm>
 
