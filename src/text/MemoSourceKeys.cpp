@@ -1,5 +1,6 @@
 // Composite keys of TMemoSource: Enter, Tab, Shift+Tab, Backspace, Delete, the
 // delete-line family and typing.
+#include "core/LineChars.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -39,7 +40,10 @@ void TMemoSource::TypeText(std::string_view text)
         // whole characters: a wide character partly covered goes too, and
         // typing a combining mark only adds it to the character before.
         std::string_view raw = GetRawLine(line);
-        const int cells = tabs::DisplayLength(text, m_tabStops);
+        int cells = tabs::DisplayLength(text, m_tabStops);
+        if (col > 0 && LineCharAt(text, 0).cells == 0) {
+            --cells; // a leading mark joins the character before the caret
+        }
         if (cells > 0) {
             int a = ColToRaw(line, col);
             int b = tabs::ColToRawEnd(raw, col + cells, m_tabStops);
