@@ -161,6 +161,59 @@ void ForEachSpan(std::string_view raw, const TTabStops& stops, Plain plain, Each
     }
 }
 
+// The 8-bit mode's column arithmetic: one cell per byte, tabs to their stop.
+// Kept apart from the character walk so 8-bit lines dense with tabs cost what
+// they always did.
+int DisplayLength8(std::string_view raw, const TTabStops& stops)
+{
+    // Bytes between tabs take one column each; only the tabs need the stops.
+    std::int64_t col = 0;
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const void* tab = std::memchr(raw.data() + i, '\t', raw.size() - i);
+        if (tab == nullptr) {
+            col += static_cast<std::int64_t>(raw.size() - i);
+            break;
+        }
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - raw.data());
+        col = stops.NextStop(Saturate(col + static_cast<std::int64_t>(at - i)));
+        i = at + 1;
+    }
+    return Saturate(col);
+}
+
+int ColToRaw8(std::string_view raw, int col, const TTabStops& stops, int* spanStart)
+{
+    int c = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        int next = raw[i] == '\t' ? stops.NextStop(c) : Saturate(static_cast<std::int64_t>(c) + 1);
+        if (col < next) {
+            if (spanStart) {
+                *spanStart = c;
+            }
+            return static_cast<int>(i);
+        }
+        c = next;
+    }
+    if (spanStart) {
+        *spanStart = col;
+    }
+    return Saturate(static_cast<std::int64_t>(raw.size()) + (col - c));
+}
+
+int RawToCol8(std::string_view raw, std::size_t n, const TTabStops& stops)
+{
+    std::int64_t c = 0;
+    std::size_t lim = n < raw.size() ? n : raw.size();
+    for (std::size_t i = 0; i < lim; ++i) {
+        c = raw[i] == '\t' ? stops.NextStop(Saturate(c)) : c + 1;
+    }
+    if (n > raw.size()) {
+        c += static_cast<std::int64_t>(n - raw.size());
+    }
+    return Saturate(c);
+}
+
 } // namespace
 
 std::size_t PlainRun(std::string_view raw, std::size_t from, bool utf8)
@@ -207,8 +260,11 @@ int CharCells(std::string_view raw, std::size_t i, int col, const TTabStops& sto
 
 int DisplayLength(std::string_view raw, const TTabStops& stops)
 {
+    if (!BufferIsUtf8()) {
+        return DisplayLength8(raw, stops);
+    }
     // Plain runs take one column per byte; only the rest is looked at alone.
-    const bool utf8 = BufferIsUtf8();
+    const bool utf8 = true;
     std::int64_t col = 0;
     std::size_t i = 0;
     while (i < raw.size()) {
@@ -229,7 +285,10 @@ int ColToRaw(std::string_view raw, int col, const TTabStops& stops, int* spanSta
     if (col < 0) {
         col = 0;
     }
-    const bool utf8 = BufferIsUtf8();
+    if (!BufferIsUtf8()) {
+        return ColToRaw8(raw, col, stops, spanStart);
+    }
+    const bool utf8 = true;
     std::int64_t c = 0;
     std::size_t i = 0;
     while (i < raw.size()) {
@@ -275,8 +334,11 @@ int ColToRawEnd(std::string_view raw, int col, const TTabStops& stops)
 
 int RawToCol(std::string_view raw, int idx, const TTabStops& stops)
 {
-    const bool utf8 = BufferIsUtf8();
     const std::size_t n = idx < 0 ? 0 : static_cast<std::size_t>(idx);
+    if (!BufferIsUtf8()) {
+        return RawToCol8(raw, n, stops);
+    }
+    const bool utf8 = true;
     const std::size_t lim = n < raw.size() ? n : raw.size();
     const std::string_view head = raw.substr(0, lim);
     std::int64_t c = 0;
