@@ -96,11 +96,13 @@ void IndexPart(const char* text, std::size_t size, const TLineIndexOptions& opti
             }
         }
         if (options.tabStops != nullptr) {
-            // A line without tabs takes one column per byte in the 8-bit mode.
-            // In the UTF-8 mode only a line whose bound on cells passes the
-            // widest so far needs its cells counted.
+            // A line without tabs takes one column per byte in the 8-bit mode
+            // and at most that in the UTF-8 mode, where only a line whose
+            // bound on cells passes the widest so far needs its cells counted.
             const int bytes = static_cast<int>(std::min<std::size_t>(length, INT_MAX));
-            if (hasTab || (utf8 && (CellsBound(b, length) > out.longest || !IsValidUtf8({b, length})))) {
+            if (hasTab
+                || (utf8 && bytes > out.longest
+                    && (CellsBound(b, length) > out.longest || !IsValidUtf8({b, length})))) {
                 out.longest = std::max(out.longest, tabs::DisplayLength({b, length}, *options.tabStops));
             } else if (!utf8) {
                 out.longest = std::max(out.longest, bytes);

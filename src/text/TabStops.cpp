@@ -1,6 +1,7 @@
 #include "text/TabStops.h"
 
 #include "core/LineChars.h"
+#include "core/Unicode.h"
 
 #include <bit>
 #include <charconv>
@@ -129,12 +130,14 @@ int SpecialCells(std::string_view raw, std::size_t i, std::int64_t col, const TT
         *length = 1;
         return 1;
     }
-    const TLineChar c = LineCharAt(raw, i);
+    // LineCharAt's decoding without asking for the mode again per character.
+    const TUtf8Char c = DecodeUtf8(raw, i);
     *length = c.length;
-    if (c.cells == 0 && (i == 0 || raw[i - 1] == '\t')) {
+    const int cells = c.valid ? CharWidth(c.code) : 1;
+    if (cells == 0 && (i == 0 || raw[i - 1] == '\t')) {
         return 1; // nothing to sit on: a cell of its own
     }
-    return c.cells;
+    return cells;
 }
 
 // Calls each(i, length, cells, isTab) for every character of raw that is not
