@@ -214,6 +214,42 @@ TEST_F(MemoSourceUtf8, ColumnarSelectionNeverSplitsACharacter)
     EXPECT_EQ(s.GetSelectionStrings(), (std::vector<std::string>{"a" + kan, "xy", zi, zi}));
 }
 
+// Shift with the arrows selects whole characters; cutting the selection and
+// indenting the block keep every other byte.
+TEST_F(MemoSourceUtf8, StreamSelectionAndBlockIndentKeepCharactersWhole)
+{
+    s.LoadFromText("a\xE6\xBC\xA2"
+                   "e\xCC\x81"
+                   "b\n\xD0\xB6\xFF");
+    s.JumpTo(1, 0);
+    s.MarkRight();
+    s.MarkRight();
+    EXPECT_EQ(s.GetSelectionStrings(),
+        std::vector<std::string>{"\xE6\xBC\xA2"
+                                 "e\xCC\x81"});
+    s.MarkDown();
+    EXPECT_EQ(s.GetSelectionStrings(),
+        (std::vector<std::string>{"\xE6\xBC\xA2"
+                                  "e\xCC\x81"
+                                  "b",
+            "\xD0\xB6\xFF"}));
+    s.DeleteBlock();
+    EXPECT_EQ(JoinedLines(s), "a");
+    s.Undo();
+    s.SetSelection(TSelKind::selStream, 0, 0, 2, 1);
+    s.IndentBlock("\t");
+    EXPECT_EQ(JoinedLines(s),
+        "\ta\xE6\xBC\xA2"
+        "e\xCC\x81"
+        "b\n\t\xD0\xB6\xFF");
+    s.SetSelection(TSelKind::selStream, 0, 0, 7, 1);
+    s.OutDentBlock("\t");
+    EXPECT_EQ(JoinedLines(s),
+        "a\xE6\xBC\xA2"
+        "e\xCC\x81"
+        "b\n\xD0\xB6\xFF");
+}
+
 TEST_F(MemoSourceUtf8, SmartTabAndAutoIndentCountCells)
 {
     s.SetOptions(s.Options() | soSmartTab | soAutoIndent);
