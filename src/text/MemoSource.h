@@ -273,6 +273,10 @@ public:
     void PressEnter();
     void PressTab();
     void PressShiftTab();
+    // Backspace and Delete remove one caret stop: a whole character with the
+    // combining marks after it (so Backspace after "e" + acute removes both,
+    // as the caret never stops between them), a tab, or one byte outside any
+    // sequence.
     void DeleteCharLeft();
     void DeleteCharRight();
     void DeleteLine();
