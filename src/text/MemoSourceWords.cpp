@@ -100,6 +100,11 @@ std::string TMemoSource::GetTextAt(int col, int line) const
     if (start == 0) {
         return {};
     }
+    if (!BufferIsUtf8()) {
+        // One byte per column: the word as shown, tabs expanded.
+        return GetExpandedLine(line).substr(
+            static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
+    }
     const std::string_view raw = GetRawLine(line);
     const int a = ColToRaw(line, start - 1);
     const int b = std::min(ColToRaw(line, end), static_cast<int>(raw.size()));
