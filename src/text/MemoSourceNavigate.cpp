@@ -144,11 +144,16 @@ void TMemoSource::CursorLeft()
     if (col == 0) {
         return;
     }
+    const bool tabOptions = HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs);
+    if (!tabOptions && !BufferIsUtf8()) {
+        Navigate(0, -1); // every character is one cell, a tab is passed cell by cell
+        return;
+    }
     std::string_view raw = GetRawLine(GetCurLine());
     int spanStart = 0;
     const int at = tabs::ColToRaw(raw, col - 1, m_tabStops, &spanStart);
     const bool onTab = at < static_cast<int>(raw.size()) && raw[static_cast<std::size_t>(at)] == '\t';
-    if (!onTab || HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs)) {
+    if (!onTab || tabOptions) {
         // Over the whole character left of the caret (a tab cell by cell
         // unless the options say otherwise).
         Navigate(0, spanStart - col);
@@ -169,12 +174,17 @@ void TMemoSource::CursorRight()
         }
         return;
     }
+    const bool tabOptions = HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs);
+    if (!tabOptions && !BufferIsUtf8()) {
+        Navigate(0, 1);
+        return;
+    }
     std::string_view raw = GetRawLine(line);
     int spanStart = 0;
     const int ri = tabs::ColToRaw(raw, col, m_tabStops, &spanStart);
     if (ri < static_cast<int>(raw.size())) {
         if (raw[static_cast<std::size_t>(ri)] == '\t') {
-            if (HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs)) {
+            if (tabOptions) {
                 Navigate(0, m_tabStops.NextStop(spanStart) - col);
                 return;
             }
