@@ -1,5 +1,7 @@
 #include "text/LineIndex.h"
 
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 #include "text/LineScan.h"
 #include "text/TabStops.h"
 
@@ -49,9 +51,27 @@ struct TRecWriter {
     }
 };
 
+// At least the cells of a line of valid UTF-8 without tabs: a character takes
+// at most one cell per byte and at most two, so continuation bytes add
+// nothing except to 3- and 4-byte sequences, whose second cell the lead byte
+// stands for. A branch-free count the compiler can vectorise. (A byte outside
+// any sequence takes a cell of its own, so invalid lines are measured.)
+int CellsBound(const char* text, std::size_t length)
+{
+    std::size_t continuation = 0;
+    std::size_t longLeads = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        continuation += (byte & 0xC0) == 0x80 ? 1 : 0;
+        longLeads += byte >= 0xE0 ? 1 : 0;
+    }
+    return static_cast<int>(std::min<std::size_t>(length - continuation + longLeads, INT_MAX));
+}
+
 // The records of the lines of one part of the text.
 void IndexPart(const char* text, std::size_t size, const TLineIndexOptions& options, TRecWriter& out)
 {
+    const bool utf8 = BufferIsUtf8();
     ScanLines(text, size, [&](const char* b, const char* e, bool hasTab) {
         if (options.trim) {
             while (e > b && (e[-1] == ' ' || e[-1] == '\t')) {
@@ -76,10 +96,17 @@ void IndexPart(const char* text, std::size_t size, const TLineIndexOptions& opti
             }
         }
         if (options.tabStops != nullptr) {
-            // A line without tabs takes one column per byte.
-            const int columns = hasTab ? tabs::DisplayLength({b, length}, *options.tabStops)
-                                       : static_cast<int>(std::min<std::size_t>(length, INT_MAX));
-            out.longest = std::max(out.longest, columns);
+            // A line without tabs takes one column per byte in the 8-bit mode
+            // and at most that in the UTF-8 mode, where only a line whose
+            // bound on cells passes the widest so far needs its cells counted.
+            const int bytes = static_cast<int>(std::min<std::size_t>(length, INT_MAX));
+            if (hasTab
+                || (utf8 && bytes > out.longest
+                    && (CellsBound(b, length) > out.longest || !IsValidUtf8({b, length})))) {
+                out.longest = std::max(out.longest, tabs::DisplayLength({b, length}, *options.tabStops));
+            } else if (!utf8) {
+                out.longest = std::max(out.longest, bytes);
+            }
         }
     });
 }

@@ -1,5 +1,7 @@
 #include "text/MemoSource.h"
 
+#include "core/LineChars.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -287,6 +289,31 @@ int TMemoSource::ColToRaw(int line, int col) const
 int TMemoSource::RawToCol(int line, int rawIndex) const
 {
     return tabs::RawToCol(GetRawLine(line), rawIndex, m_tabStops);
+}
+
+std::u32string TMemoSource::GetCellCodes(int line) const
+{
+    return tabs::CellCodes(GetRawLine(line), m_tabStops);
+}
+
+int TMemoSource::CaretStopLength(int line, int at) const
+{
+    const std::string_view raw = GetRawLine(line);
+    if (at < 0 || static_cast<std::size_t>(at) >= raw.size()) {
+        return 1;
+    }
+    std::size_t end = NextLineChar(raw, static_cast<std::size_t>(at));
+    if (!BufferIsUtf8() || raw[static_cast<std::size_t>(at)] == '\t') {
+        return static_cast<int>(end) - at;
+    }
+    while (end < raw.size()) {
+        const TLineChar c = LineCharAt(raw, end);
+        if (c.cells != 0) {
+            break;
+        }
+        end += static_cast<std::size_t>(c.length);
+    }
+    return static_cast<int>(end) - at;
 }
 
 int TMemoSource::LongestLineLength()

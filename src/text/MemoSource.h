@@ -171,6 +171,12 @@ public:
     void SetDelimeters(std::string_view text);
     bool IsDelimiter(unsigned char c) const { return m_delimiters[c]; }
     bool IsWordChar(unsigned char c) const { return !m_delimiters[c]; }
+    // Whether a character code (a byte value in the 8-bit mode) belongs to a
+    // word. In the UTF-8 mode ASCII follows the delimiter set and any other
+    // character is a word character when it is a letter, mark, digit or
+    // connector (so "Łódź" and "жук" are words); U+FFFD, which stands for a
+    // byte outside any sequence, is not.
+    bool IsWordCode(char32_t c) const;
     // The highlighter; the buffer does not own it.
     TSimpleParser* SyntaxParser() const { return m_parser; }
     void SetSyntaxParser(TSimpleParser* parser);
@@ -216,6 +222,14 @@ public:
     int TrimmedLineLength(int line) const;
     int ColToRaw(int line, int col) const;
     int RawToCol(int line, int rawIndex) const;
+    // One character code per display cell of a line (tabs::CellCodes).
+    std::u32string GetCellCodes(int line) const;
+    // Bytes from raw index `at` (a character start) to the next caret stop:
+    // the character there with the zero-width characters (combining marks)
+    // after it; 1 in the 8-bit mode.
+    int CaretStopLength(int line, int at) const;
+    // col, or the start of the wide character it falls inside (UTF-8 mode).
+    int CaretStopAt(int line, int col) const;
     const TLineStore& Store() const { return m_store; }
     // Longest display line, tracked incrementally once asked for.
     int LongestLineLength();
@@ -259,6 +273,10 @@ public:
     void PressEnter();
     void PressTab();
     void PressShiftTab();
+    // Backspace and Delete remove one caret stop: a whole character with the
+    // combining marks after it (so Backspace after "e" + acute removes both,
+    // as the caret never stops between them), a tab, or one byte outside any
+    // sequence.
     void DeleteCharLeft();
     void DeleteCharRight();
     void DeleteLine();

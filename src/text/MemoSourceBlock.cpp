@@ -43,19 +43,21 @@ std::vector<std::string> SplitLines(std::string_view text)
 
 void TMemoSource::DeleteColumns(int line, int left, int count)
 {
-    // Removes display columns [left, left + count) of one line as raw characters.
+    // Removes display columns [left, left + count) of one line as raw
+    // characters; a wide character cut by either edge goes whole, as a
+    // columnar copy takes it.
     if (line >= GetStrCount() || count <= 0) {
         return;
     }
     std::string_view raw = GetRawLine(line);
     int a = tabs::ColToRaw(raw, left, m_tabStops);
-    int b = tabs::ColToRaw(raw, left + count, m_tabStops);
+    int b = tabs::ColToRawEnd(raw, left + count, m_tabStops);
     if (a >= static_cast<int>(raw.size())) {
         return;
     }
     b = std::min(b, static_cast<int>(raw.size()));
     JumpTo(left, line);
-    DeleteRight(std::max(b - a, 1));
+    DeleteRight(b > a ? b - a : CaretStopLength(line, a));
 }
 
 void TMemoSource::DeleteBlock()

@@ -1,5 +1,6 @@
 // Composite keys of TMemoSource: Enter, Tab, Shift+Tab, Backspace, Delete, the
 // delete-line family and typing.
+#include "core/LineChars.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -35,11 +36,20 @@ void TMemoSource::TypeText(std::string_view text)
     int line = GetCurLine();
     int col = GetCurChar();
     if (GetOverwrite() && line < GetStrCount() && col < LineLength(line)) {
-        // Overwrite replaces as many display columns as the text is long.
+        // Overwrite replaces as many display columns as the text takes, by
+        // whole characters: a wide character partly covered goes too, and
+        // typing a combining mark only adds it to the character before.
         std::string_view raw = GetRawLine(line);
-        int a = ColToRaw(line, col);
-        int b = tabs::ColToRaw(raw, col + static_cast<int>(text.size()), m_tabStops);
-        DeleteRight(std::max(1, std::min(b, static_cast<int>(raw.size())) - a));
+        int cells = tabs::DisplayLength(text, m_tabStops);
+        if (col > 0 && LineCharAt(text, 0).cells == 0) {
+            --cells; // a leading mark joins the character before the caret
+        }
+        if (cells > 0) {
+            int a = ColToRaw(line, col);
+            int b = tabs::ColToRawEnd(raw, col + cells, m_tabStops);
+            b = std::min(b, static_cast<int>(raw.size()));
+            DeleteRight(b > a ? b - a : CaretStopLength(line, a));
+        }
     }
     int before = ColToRaw(GetCurLine(), col);
     if (InsertEx(text, {}) > 0) {
@@ -142,16 +152,16 @@ int TMemoSource::SmartTabColumn(int line, int col) const
         if (LineLength(l) <= col) {
             continue;
         }
-        std::string text = GetExpandedLine(l);
+        const std::u32string text = GetCellCodes(l);
         int first = FirstNonBlankCol(GetRawLine(l), m_tabStops);
         if (first > col) {
             return first;
         }
         std::size_t i = static_cast<std::size_t>(col);
-        while (i < text.size() && IsWordChar(static_cast<unsigned char>(text[i]))) {
+        while (i < text.size() && IsWordCode(text[i])) {
             ++i;
         }
-        while (i < text.size() && IsDelimiter(static_cast<unsigned char>(text[i]))) {
+        while (i < text.size() && !IsWordCode(text[i])) {
             ++i;
         }
         return i < text.size() ? static_cast<int>(i) : col;
@@ -262,7 +272,7 @@ void TMemoSource::DeleteCharLeft()
             if (above.empty() || FirstNonBlankCol(above, m_tabStops) > col) {
                 continue;
             }
-            std::string text = tabs::Expand(above, m_tabStops);
+            const std::u32string text = tabs::CellCodes(above, m_tabStops);
             int p = std::min(col, static_cast<int>(text.size()));
             while (p > 0 && text[static_cast<std::size_t>(p - 1)] == ' ') {
                 --p;
@@ -293,10 +303,13 @@ void TMemoSource::DeleteCharLeft()
         EndUpdate();
         return;
     }
+    // Backspace takes the caret stop before the caret whole: a character
+    // with its combining marks, as the caret never stops between them.
     int spanStart = 0;
-    tabs::ColToRaw(raw, col - 1, m_tabStops, &spanStart);
+    const int at = tabs::ColToRaw(raw, col - 1, m_tabStops, &spanStart);
+    const int length = CaretStopLength(line, at);
     JumpTo(spanStart, line);
-    DeleteRight(1);
+    DeleteRight(length);
     EndUpdate();
 }
 
@@ -310,7 +323,7 @@ void TMemoSource::DeleteCharRight()
         return;
     }
     if (GetCurChar() < LineLength(line)) {
-        DeleteRight(1);
+        DeleteRight(CaretStopLength(line, ColToRaw(line, GetCurChar())));
     } else {
         JoinLines();
     }

@@ -1,5 +1,6 @@
 // Caret movement of TMemoSource: relative moves, jumps, and the cursor keys
 // with their tab and line-end options.
+#include "core/LineChars.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ void TMemoSource::NavigateImpl(int deltaLine, int deltaChar, bool jump)
             targetCol = (targetCol - spanStart <= spanEnd - targetCol) ? spanStart : spanEnd;
         }
     }
+    if (!m_replaying && targetLine < GetStrCount()) {
+        targetCol = CaretStopAt(targetLine, targetCol);
+    }
     int dl = targetLine - line;
     int dc = targetCol - col;
     if (dl == 0 && dc == 0 && !m_forceCaretReport) {
@@ -64,6 +68,21 @@ void TMemoSource::NavigateImpl(int deltaLine, int deltaChar, bool jump)
         }
     }
     EndUpdate();
+}
+
+int TMemoSource::CaretStopAt(int line, int col) const
+{
+    // Only the UTF-8 mode has characters wider than a cell other than tabs.
+    if (!BufferIsUtf8()) {
+        return col;
+    }
+    std::string_view raw = GetRawLine(line);
+    int spanStart = 0;
+    const int at = tabs::ColToRaw(raw, col, m_tabStops, &spanStart);
+    if (at < static_cast<int>(raw.size()) && spanStart < col && raw[static_cast<std::size_t>(at)] != '\t') {
+        return spanStart;
+    }
+    return col;
 }
 
 void TMemoSource::JumpTo(int col, int line)
@@ -125,10 +144,18 @@ void TMemoSource::CursorLeft()
     if (col == 0) {
         return;
     }
-    if (HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs)) {
-        std::string_view raw = GetRawLine(GetCurLine());
-        int spanStart = 0;
-        tabs::ColToRaw(raw, col - 1, m_tabStops, &spanStart);
+    const bool tabOptions = HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs);
+    if (!tabOptions && !BufferIsUtf8()) {
+        Navigate(0, -1); // every character is one cell, a tab is passed cell by cell
+        return;
+    }
+    std::string_view raw = GetRawLine(GetCurLine());
+    int spanStart = 0;
+    const int at = tabs::ColToRaw(raw, col - 1, m_tabStops, &spanStart);
+    const bool onTab = at < static_cast<int>(raw.size()) && raw[static_cast<std::size_t>(at)] == '\t';
+    if (!onTab || tabOptions) {
+        // Over the whole character left of the caret (a tab cell by cell
+        // unless the options say otherwise).
         Navigate(0, spanStart - col);
         return;
     }
@@ -147,12 +174,25 @@ void TMemoSource::CursorRight()
         }
         return;
     }
-    if (HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs)) {
-        std::string_view raw = GetRawLine(line);
-        int spanStart = 0;
-        int ri = tabs::ColToRaw(raw, col, m_tabStops, &spanStart);
-        if (ri < static_cast<int>(raw.size()) && raw[static_cast<std::size_t>(ri)] == '\t') {
-            Navigate(0, m_tabStops.NextStop(spanStart) - col);
+    const bool tabOptions = HasOption(soCursorOnTabs) || HasOption(soCursorAlwaysOnTabs);
+    if (!tabOptions && !BufferIsUtf8()) {
+        Navigate(0, 1);
+        return;
+    }
+    std::string_view raw = GetRawLine(line);
+    int spanStart = 0;
+    const int ri = tabs::ColToRaw(raw, col, m_tabStops, &spanStart);
+    if (ri < static_cast<int>(raw.size())) {
+        if (raw[static_cast<std::size_t>(ri)] == '\t') {
+            if (tabOptions) {
+                Navigate(0, m_tabStops.NextStop(spanStart) - col);
+                return;
+            }
+        } else if (BufferIsUtf8()) {
+            // Over the whole character and the combining marks after it.
+            int length = 1;
+            const int cells = tabs::CharCells(raw, static_cast<std::size_t>(ri), spanStart, m_tabStops, &length);
+            Navigate(0, spanStart + cells - col);
             return;
         }
     }

@@ -160,8 +160,10 @@ std::vector<std::string> TMemoSource::GetSelectionStrings(bool styles) const
         std::string_view raw = GetRawLine(line);
         std::string style = styles ? GetStoredColorData(line) : std::string();
         int a = std::min(tabs::ColToRaw(raw, fromCol, m_tabStops), static_cast<int>(raw.size()));
-        int b = toCol == INT_MAX ? static_cast<int>(raw.size())
-                                 : std::min(tabs::ColToRaw(raw, toCol, m_tabStops), static_cast<int>(raw.size()));
+        // A columnar edge through a wide character takes it whole: the left
+        // edge from its start, the right edge to its end.
+        const int end = pad ? tabs::ColToRawEnd(raw, toCol, m_tabStops) : tabs::ColToRaw(raw, toCol, m_tabStops);
+        int b = toCol == INT_MAX ? static_cast<int>(raw.size()) : std::min(end, static_cast<int>(raw.size()));
         b = std::max(a, b);
         std::string piece = styles
             ? style.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a))

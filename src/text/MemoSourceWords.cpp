@@ -1,5 +1,7 @@
 // Word operations and bracket matching of TMemoSource. Word boundaries come from
 // the buffer's delimiter set; columns are display columns.
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -44,15 +46,23 @@ char PartnerOf(char c, bool& opening)
 
 // ---- Words -------------------------------------------------------------------------------------
 
+bool TMemoSource::IsWordCode(char32_t c) const
+{
+    if (c < 0x80 || (c < 0x100 && !BufferIsUtf8())) {
+        return IsWordChar(static_cast<unsigned char>(c));
+    }
+    return c != U'\uFFFD' && quillet::IsWordChar(c);
+}
+
 std::pair<int, int> TMemoSource::WordBounds(int col, int line, TWordSelectionType type) const
 {
-    std::string t = GetExpandedLine(line);
+    const std::u32string t = GetCellCodes(line);
     int n = static_cast<int>(t.size());
     if (n == 0) {
         return {0, 0};
     }
     auto word = [&](int i) {
-        return IsWordChar(static_cast<unsigned char>(t[static_cast<std::size_t>(i)]));
+        return IsWordCode(t[static_cast<std::size_t>(i)]);
     };
     int p = std::clamp(col, 0, n - 1);
     if (word(p)) {
@@ -90,7 +100,15 @@ std::string TMemoSource::GetTextAt(int col, int line) const
     if (start == 0) {
         return {};
     }
-    return GetExpandedLine(line).substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
+    if (!BufferIsUtf8()) {
+        // One byte per column: the word as shown, tabs expanded.
+        return GetExpandedLine(line).substr(
+            static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
+    }
+    const std::string_view raw = GetRawLine(line);
+    const int a = ColToRaw(line, start - 1);
+    const int b = std::min(ColToRaw(line, end), static_cast<int>(raw.size()));
+    return std::string(raw.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(std::max(b - a, 0))));
 }
 
 void TMemoSource::MarkWord()
@@ -118,7 +136,7 @@ void TMemoSource::JumpWordRight()
 {
     int line = GetCurLine();
     int col = GetCurChar();
-    std::string t = GetExpandedLine(line);
+    const std::u32string t = GetCellCodes(line);
     int n = static_cast<int>(t.size());
     BeginUpdate(2);
     if (col >= n) {
@@ -129,10 +147,10 @@ void TMemoSource::JumpWordRight()
         return;
     }
     int p = col;
-    while (p < n && IsWordChar(static_cast<unsigned char>(t[static_cast<std::size_t>(p)]))) {
+    while (p < n && IsWordCode(t[static_cast<std::size_t>(p)])) {
         ++p;
     }
-    while (p < n && IsDelimiter(static_cast<unsigned char>(t[static_cast<std::size_t>(p)]))) {
+    while (p < n && !IsWordCode(t[static_cast<std::size_t>(p)])) {
         ++p;
     }
     JumpTo(p, line);
@@ -142,14 +160,14 @@ void TMemoSource::JumpWordRight()
 void TMemoSource::JumpWordLeft()
 {
     int line = GetCurLine();
-    std::string t = GetExpandedLine(line);
+    const std::u32string t = GetCellCodes(line);
     int p = std::min(GetCurChar(), static_cast<int>(t.size()));
     BeginUpdate(2);
-    while (p > 0 && IsDelimiter(static_cast<unsigned char>(t[static_cast<std::size_t>(p - 1)]))) {
+    while (p > 0 && !IsWordCode(t[static_cast<std::size_t>(p - 1)])) {
         --p;
     }
     if (p > 0) {
-        while (p > 0 && IsWordChar(static_cast<unsigned char>(t[static_cast<std::size_t>(p - 1)]))) {
+        while (p > 0 && IsWordCode(t[static_cast<std::size_t>(p - 1)])) {
             --p;
         }
         JumpTo(p, line);
@@ -198,13 +216,13 @@ void TMemoSource::CorrectMarkWordRight()
 {
     int line = GetCurLine();
     int col = GetCurChar();
-    std::string t = GetExpandedLine(line);
+    const std::u32string t = GetCellCodes(line);
     int n = static_cast<int>(t.size());
     if (col >= n) {
         return;
     }
     auto word = [&](int i) {
-        return IsWordChar(static_cast<unsigned char>(t[static_cast<std::size_t>(i)]));
+        return IsWordCode(t[static_cast<std::size_t>(i)]);
     };
     int end = col;
     if (word(col)) {

@@ -1,5 +1,7 @@
 #include "text/ViewGeometry.h"
 
+#include "core/LineChars.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -59,15 +61,37 @@ TGutterLayout ComputeGutterLayout(const TGutterInput& in)
     return g;
 }
 
+namespace {
+
+// Bytes of the character at pos (1 past the end).
+std::size_t CharLength(std::string_view text, std::size_t pos)
+{
+    const auto byte = static_cast<unsigned char>(pos < text.size() ? text[pos] : 0);
+    if (byte < 0x80) {
+        return 1;
+    }
+    return static_cast<std::size_t>(std::max(1, LineCharAt(text, pos).length));
+}
+
+} // namespace
+
 std::int64_t TLineGeometry::CharColumns(std::string_view text, std::size_t pos, std::int64_t column) const
 {
-    if (pos < text.size() && text[pos] == '\t') {
+    if (pos >= text.size()) {
+        return 1;
+    }
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte == '\t') {
         if (column < 0 || column >= std::numeric_limits<int>::max() - 1) {
             return 1;
         }
         return std::max<std::int64_t>(1, m_tabs.NextStop(static_cast<int>(column)) - column);
     }
-    return 1;
+    if (byte < 0x80) {
+        return 1;
+    }
+    int length = 1;
+    return tabs::CharCells(text, pos, 0, m_tabs, &length);
 }
 
 int TLineGeometry::CharAdvance(std::string_view text, std::size_t pos, std::int64_t column) const
@@ -80,25 +104,34 @@ int TLineGeometry::CharAdvance(std::string_view text, std::size_t pos, std::int6
     if (c == '\t') {
         return static_cast<int>(CharColumns(text, pos, column) * avg);
     }
-    return m_mono ? avg : std::max(0, m_font.CharWidth(c));
+    if (c < 0x80 || !BufferIsUtf8()) {
+        return m_mono ? avg : std::max(0, m_font.CharWidth(c));
+    }
+    const int cells = static_cast<int>(CharColumns(text, pos, column));
+    return m_mono ? cells * avg : std::max(0, m_font.CodeWidth(LineCharAt(text, pos).code, cells));
 }
 
 std::int64_t TLineGeometry::ColumnsOver(
     std::string_view text, std::size_t from, std::size_t to, std::int64_t column) const
 {
-    // Runs without tabs count one column per character; only tabs are looked
-    // at one by one, so long lines cost a memchr, not a call per character.
+    // Plain runs count one column per byte; only tabs and, in the UTF-8 mode,
+    // characters beyond ASCII are looked at one by one, so long lines cost a
+    // scan, not a call per character.
     to = std::min(to, text.size());
+    const bool utf8 = BufferIsUtf8();
+    const std::string_view head = text.substr(0, to);
     std::size_t i = from;
     while (i < to) {
-        const void* tab = std::memchr(text.data() + i, '\t', to - i);
-        const std::size_t runEnd =
-            tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) : to;
-        column += static_cast<std::int64_t>(runEnd - i);
-        i = runEnd;
+        const std::size_t run = tabs::PlainRun(head, i, utf8);
+        column += static_cast<std::int64_t>(run);
+        i += run;
         if (i < to) {
+            const std::size_t length = CharLength(text, i);
+            if (i + length > to) {
+                break;
+            }
             column += CharColumns(text, i, column);
-            ++i;
+            i += length;
         }
     }
     return column;
@@ -115,28 +148,24 @@ std::size_t TLineGeometry::PositionOfColumn(std::string_view text, std::int64_t 
     if (column <= 0) {
         return 0;
     }
+    const bool utf8 = BufferIsUtf8();
     std::int64_t c = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        const void* tab = std::memchr(text.data() + i, '\t', text.size() - i);
-        const std::size_t runEnd =
-            tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) : text.size();
-        const std::int64_t runColumns = static_cast<std::int64_t>(runEnd - i);
-        if (column <= c + runColumns) {
+        const std::size_t run = tabs::PlainRun(text, i, utf8);
+        const std::int64_t runColumns = static_cast<std::int64_t>(run);
+        if (column < c + runColumns) {
             return i + static_cast<std::size_t>(column - c);
         }
         c += runColumns;
-        i = runEnd;
+        i += run;
         if (i < text.size()) {
             const std::int64_t next = c + CharColumns(text, i, c);
             if (column < next) {
-                return i; // inside the tab
+                return i; // inside a tab or a wide character
             }
             c = next;
-            ++i;
-            if (c == column) {
-                return i;
-            }
+            i += CharLength(text, i);
         }
     }
     return text.size() + static_cast<std::size_t>(column - c);
@@ -150,10 +179,10 @@ std::int64_t TLineGeometry::PixelOfColumn(std::string_view text, std::int64_t co
     }
     std::int64_t x = 0;
     std::int64_t c = 0;
-    for (std::size_t i = 0; i < text.size() && c < column; ++i) {
+    for (std::size_t i = 0; i < text.size() && c < column; i += CharLength(text, i)) {
         const std::int64_t span = CharColumns(text, i, c);
         if (c + span > column) {
-            // Inside a tab span: advance by whole cells.
+            // Inside a tab or a wide character: advance by whole cells.
             return x + (column - c) * avg;
         }
         x += CharAdvance(text, i, c);
@@ -168,27 +197,28 @@ std::int64_t TLineGeometry::ColumnOfPixel(std::string_view text, std::int64_t x,
     if (x <= 0) {
         return 0;
     }
-    std::int64_t endColumn = -1;
     if (m_mono) {
-        const std::int64_t column = (x + avg / 2) / avg;
+        std::int64_t column = (x + avg / 2) / avg;
+        if (BufferIsUtf8()) {
+            column = SnapToCharacter(text, x, column);
+        }
         if (!clampToText) {
             return column;
         }
-        endColumn = ColumnOfPosition(text, text.size());
-        return std::min(column, endColumn);
+        return std::min(column, ColumnOfPosition(text, text.size()));
     }
     std::int64_t px = 0;
     std::int64_t c = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
         const std::int64_t span = CharColumns(text, i, c);
         const int advance = CharAdvance(text, i, c);
         if (x < px + advance) {
-            // Nearer boundary of this character (tabs count by cells).
-            if (span > 1) {
+            // Nearer boundary of this character; a tab counts by cells.
+            if (span > 1 && text[i] == '\t') {
                 const std::int64_t cells = std::min(span, (x - px + avg / 2) / avg);
                 return c + cells;
             }
-            return (x - px) * 2 < advance ? c : c + 1;
+            return (x - px) * 2 < advance ? c : c + span;
         }
         px += advance;
         c += span;
@@ -197,6 +227,21 @@ std::int64_t TLineGeometry::ColumnOfPixel(std::string_view text, std::int64_t x,
         return c;
     }
     return c + (x - px + avg / 2) / avg;
+}
+
+std::int64_t TLineGeometry::SnapToCharacter(std::string_view text, std::int64_t x, std::int64_t column) const
+{
+    const int avg = std::max(1, m_font.AverageCharWidth());
+    const std::size_t pos = PositionOfColumn(text, x / avg);
+    if (pos >= text.size() || text[pos] == '\t') {
+        return column;
+    }
+    const std::int64_t start = ColumnOfPosition(text, pos);
+    const std::int64_t span = CharColumns(text, pos, start);
+    if (span < 2) {
+        return column;
+    }
+    return (x - start * avg) * 2 < span * avg ? start : start + span;
 }
 
 } // namespace quillet

@@ -1,5 +1,7 @@
 #include "text/WrapTable.h"
 
+#include "core/LineChars.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,15 +17,17 @@ std::vector<std::uint32_t> WrapLine(std::string_view text,
     std::size_t p = 0;
     std::int64_t column = 0; // display column of p
     const int avg = std::max(1, geometry.Font().AverageCharWidth());
+    const bool utf8 = BufferIsUtf8();
     while (p < n) {
         // Walk forward while characters fit; `last` ends as one past the last fit.
         std::int64_t used = 0;
         std::int64_t c = column;
         std::size_t q = p;
         while (q < n) {
-            if (geometry.Monospaced() && text[q] != '\t') {
-                // A run without tabs takes as many whole cells as are left
-                // (the row's first character always), without a call per character.
+            const auto byte = static_cast<unsigned char>(text[q]);
+            if (geometry.Monospaced() && byte != '\t' && (byte < 0x80 || !utf8)) {
+                // A plain run takes as many whole cells as are left (the
+                // row's first character always), without a call per character.
                 std::int64_t fit = std::max<std::int64_t>(0, (width - used) / avg);
                 if (q == p) {
                     fit = std::max<std::int64_t>(fit, 1);
@@ -31,9 +35,7 @@ std::vector<std::uint32_t> WrapLine(std::string_view text,
                 // Only the characters that could still fit are searched.
                 const std::size_t look =
                     static_cast<std::size_t>(std::min<std::int64_t>(fit + 1, static_cast<std::int64_t>(n - q)));
-                const void* tab = std::memchr(text.data() + q, '\t', look);
-                const std::size_t runEnd =
-                    tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) : q + look;
+                const std::size_t runEnd = q + tabs::PlainRun(text.substr(0, q + look), q, utf8);
                 const std::size_t take =
                     static_cast<std::size_t>(std::min<std::int64_t>(fit, static_cast<std::int64_t>(runEnd - q)));
                 used += static_cast<std::int64_t>(take) * avg;
@@ -44,20 +46,24 @@ std::vector<std::uint32_t> WrapLine(std::string_view text,
                 }
                 continue;
             }
+            // Combining marks have no advance, so they stay with their base.
             const int advance = geometry.CharAdvance(text, q, c);
             if (q > p && used + advance > width) {
                 break;
             }
             used += advance;
             c += geometry.CharColumns(text, q, c);
-            ++q;
+            q += byte < 0x80 ? 1 : static_cast<std::size_t>(std::max(1, LineCharAt(text, q).length));
         }
         if (q >= n) {
             break; // the rest fits: last row
         }
         std::size_t end = q; // one past the row's last character
         for (std::size_t d = q; d > p; --d) {
-            if (isDelimiter(static_cast<unsigned char>(text[d - 1]))) {
+            // In the UTF-8 mode only ASCII delimiters end a row, so a row
+            // never ends inside a character.
+            const auto byte = static_cast<unsigned char>(text[d - 1]);
+            if ((byte < 0x80 || !utf8) && isDelimiter(byte)) {
                 end = d;
                 break;
             }

@@ -1,5 +1,7 @@
 #include "text/LineIndex.h"
 
+#include "core/CodePages.h"
+#include "support/SystemCodePageGuard.h"
 #include "text/TabStops.h"
 
 #include <cstdint>
@@ -66,6 +68,34 @@ TEST(LineIndex, HalvesIndexedAtOnceMatchOnePass)
         for (const bool trim : {false, true}) {
             EXPECT_EQ(Indexed(text, true, trim), Indexed(text, false, trim))
                 << "trim " << trim << " text " << text.substr(0, 300);
+        }
+    }
+}
+
+// In the UTF-8 mode the widest line is counted in cells, not bytes, also
+// where bytes outside any sequence make a line wider than its bound.
+TEST(LineIndex, Utf8WidestLineInCells)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int longest;
+    };
+    const std::vector<Case> cases = {
+        {"Cyrillic is one cell a letter", "\xD0\xB6\xD1\x83\xD0\xBA\xD0\xB6\xD1\x83\xD0\xBA\nabcd", 6},
+        {"CJK two cells a character", "ab\n\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\n\xD0\xB6\xD1\x83\xD0\xBA", 6},
+        {"combining marks none",
+            "e\xCC\x81\xCC\x81\xCC\x81\xCC\x81"
+            "e\nabc",
+            3},
+        {"lone continuation bytes one each", "ab\n\x80\x80\x80\x80\x80\n\xD0\xB6", 5},
+        {"tabs to their stop", "\xE6\xBC\xA2\tx", 10},
+    };
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool split : {false, true}) {
+            EXPECT_EQ(Indexed(c.text, split, false).second, c.longest);
         }
     }
 }

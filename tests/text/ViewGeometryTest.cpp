@@ -1,5 +1,9 @@
 #include "text/ViewGeometry.h"
 
+#include "core/CodePages.h"
+#include "core/LineChars.h"
+#include "support/SystemCodePageGuard.h"
+
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -107,6 +111,63 @@ TEST(ViewGeometry, ColumnsAndPixelsMeasured)
     for (std::int64_t c : {0, 1, 2, 5, 6}) {
         EXPECT_EQ(g.ColumnOfPixel(text, g.PixelOfColumn(text, c)), c);
     }
+}
+
+// The geometry's column walk agrees with the tab arithmetic over lines of
+// every kind of character, and a column inside a wide character gives its start.
+TEST(ViewGeometry, Utf8GeometryAgreesWithTabArithmetic)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    TFixedFont font;
+    TTabStops tabs;
+    tabs.Parse("5");
+    const TLineGeometry g(font, tabs, true);
+    const std::string lines[] = {"a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80"
+                                 "b",
+        "e\xCC\x81\xCC\x82x\t\xE5\xAD\x97",
+        "\xCC\x81\t\xCC\x81",
+        "\xFF\xE6\xBC\tz\xC3",
+        std::string(40, 'x') + "\xD0\xB6\xD1\x83\xD0\xBA"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const int size = static_cast<int>(line.size());
+        for (int i = 0; i <= size + 2; ++i) {
+            EXPECT_EQ(g.ColumnOfPosition(line, static_cast<std::size_t>(i)), tabs::RawToCol(line, i, tabs)) << i;
+        }
+        std::int64_t column = 0;
+        for (std::size_t i = 0; i < line.size(); i += static_cast<std::size_t>(LineCharAt(line, i).length)) {
+            EXPECT_EQ(g.ColumnsOver(line, 0, i, 0), column);
+            column += g.CharColumns(line, i, column);
+        }
+        const int length = tabs::DisplayLength(line, tabs);
+        EXPECT_EQ(column, length);
+        for (int col = 0; col <= length + 2; ++col) {
+            EXPECT_EQ(g.PositionOfColumn(line, col), static_cast<std::size_t>(tabs::ColToRaw(line, col, tabs))) << col;
+        }
+    }
+}
+
+TEST(ViewGeometry, Utf8WideCharactersInPixels)
+{
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    TFixedFont font;
+    TTabStops tabs;
+    const std::string_view text = "a\xE6\xBC\xA2"
+                                  "b"; // 漢 takes columns 1 and 2
+    const TLineGeometry mono(font, tabs, true);
+    EXPECT_EQ(mono.CharAdvance(text, 1, 1), 20);
+    EXPECT_EQ(mono.CharColumns(text, 1, 1), 2);
+    EXPECT_EQ(mono.PixelOfColumn(text, 3), 30);
+    // A click on a wide character goes to its nearer edge, never its middle.
+    EXPECT_EQ(mono.ColumnOfPixel(text, 19), 1);
+    EXPECT_EQ(mono.ColumnOfPixel(text, 21), 3);
+    EXPECT_EQ(mono.ColumnOfPixel(text, 500, true), 4);
+    const TLineGeometry measured(font, tabs, false);
+    EXPECT_EQ(measured.PixelOfColumn(text, 3), 30); // a (10) + 漢 (2 cells)
+    EXPECT_EQ(measured.PixelOfColumn(text, 2), 20); // inside 漢: by cells
+    EXPECT_EQ(measured.ColumnOfPixel(text, 18), 1);
+    EXPECT_EQ(measured.ColumnOfPixel(text, 22), 3);
+    EXPECT_EQ(measured.CharAdvance("e\xCC\x81", 1, 1), 0) << "a combining mark adds no width";
 }
 
 } // namespace

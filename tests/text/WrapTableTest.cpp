@@ -1,5 +1,8 @@
 #include "text/WrapTable.h"
 
+#include "core/CodePages.h"
+#include "support/SystemCodePageGuard.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -98,6 +101,39 @@ TEST(WrapTable, MonospacedRunsAgreeWithTheCharacterWalk)
                 ASSERT_EQ(mono.PositionOfColumn(line, column), pos) << line << " column " << column;
             }
         }
+    }
+}
+
+// In the UTF-8 mode rows break between characters and count cells: a wide
+// character that would cross the edge starts the next row, marks stay with
+// their base, and only ASCII delimiters end a row.
+TEST(WrapTable, Utf8RowsBreakBetweenCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int64_t width;
+        bool mono;
+        std::vector<std::string> rows;
+    };
+    const std::string kan = "\xE6\xBC\xA2"; // 漢, two cells
+    const std::string zhuk = "\xD0\xB6\xD1\x83\xD0\xBA"; // жук
+    const std::string e = "e\xCC\x81"; // e with a combining acute
+    const std::vector<Case> cases = {
+        {"wide characters fill whole rows", kan + kan + kan, 4, true, {kan + kan, kan}},
+        {"a wide character never straddles", "a" + kan + kan, 4, true, {"a" + kan, kan}},
+        {"narrower than one wide character", kan + kan, 1, true, {kan, kan}},
+        {"marks stay with their base", e + e + e, 2, true, {e + e, e}},
+        {"ASCII delimiter between words", zhuk + " " + zhuk, 5, true, {zhuk + " ", zhuk}},
+        {"measured the same way", "a" + kan + kan, 4, false, {"a" + kan, kan}},
+    };
+    test::TSystemCodePageGuard guard(kCpUtf8);
+    TCellFont font;
+    TTabStops tabs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLineGeometry g(font, tabs, c.mono);
+        EXPECT_EQ(Rows(c.text, WrapLine(c.text, c.width, g, IsBlankOrComma)), c.rows);
     }
 }
 
