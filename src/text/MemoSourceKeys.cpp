@@ -1,5 +1,6 @@
 // Composite keys of TMemoSource: Enter, Tab, Shift+Tab, Backspace, Delete, the
 // delete-line family and typing.
+#include "core/LineChars.h"
 #include "text/MemoSource.h"
 
 #include <algorithm>
@@ -39,6 +40,14 @@ void TMemoSource::TypeText(std::string_view text)
         std::string_view raw = GetRawLine(line);
         int a = ColToRaw(line, col);
         int b = tabs::ColToRaw(raw, col + static_cast<int>(text.size()), m_tabStops);
+        if (BufferIsUtf8()) {
+            // One whole character replaced for each character typed.
+            std::size_t end = static_cast<std::size_t>(a);
+            for (std::size_t k = 0; k < text.size(); k = NextLineChar(text, k)) {
+                end = NextLineChar(raw, end);
+            }
+            b = static_cast<int>(end);
+        }
         DeleteRight(std::max(1, std::min(b, static_cast<int>(raw.size())) - a));
     }
     int before = ColToRaw(GetCurLine(), col);
