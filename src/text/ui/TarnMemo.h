@@ -389,6 +389,7 @@ private:
     std::vector<TGlyphBatch> m_glyphBatches; // kept between paints for their storage
     TGlyphBatch m_oneRun;
     TResolvedStyle m_plainGlyphs; // the view font's glyphs, for line numbers
+    TResolvedStyle m_hexGlyphs; // small digits, for the values of invalid bytes
     TWrapTable m_wrap;
     QMenu* m_popupMenu = nullptr;
     QMenu* m_defaultMenu = nullptr;

@@ -724,28 +724,29 @@ void TTarnMemoPainter::PaintInvalidByte(const TRowPaint& row, char32_t byte, TRu
     }
     const QColor ink = kind == TRunKind::Selected ? m_selText
         : kind == TRunKind::Found                 ? m_matchText
-                                                  : ToQColor(kFaintTextColor);
-    const QRectF box(px + 0.5, row.y + 1.5, std::max(2, advance - 1) - 1.0, std::max(4, m_lh - 3) - 1.0);
-    p.setPen(QPen(ink, 1));
-    ForgetPen();
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box);
-    QFont small = m.m_font;
-    small.setBold(false);
-    small.setItalic(false);
-    small.setUnderline(false);
-    small.setPixelSize(std::max(5, m_lh * 5 / 11));
-    p.setFont(small);
-    const QString hex = QStringLiteral("%1").arg(static_cast<uint>(byte & 0xFF), 2, 16, QLatin1Char('0')).toUpper();
-    const qreal textWidth = QFontMetricsF(small).horizontalAdvance(hex);
-    const qreal room = box.width() - 1;
-    p.save();
-    p.translate(box.center());
-    if (textWidth > room && textWidth > 0) {
-        p.scale(room / textWidth, 1.0); // two digits squeezed into one cell
+                                                  : Mix(ToQColor(kFaintTextColor), m_viewText);
+    // A filled box leaves the whole cell's width to the digits.
+    const QRect box(px, row.y + 1, std::max(2, advance - 1), std::max(4, m_lh - 2));
+    p.fillRect(box, back.isValid() ? Mix(back, Mix(back, ink)) : Mix(m_viewBack, ToQColor(kFaintTextColor)));
+    // The two digits one above the other, centred in the box, collected
+    // with the text's glyphs.
+    const QRawFont& font = m.m_hexGlyphs.rawFont;
+    if (!font.isValid()) {
+        return;
     }
-    p.drawText(QRectF(-textWidth / 2, -box.height() / 2, textWidth, box.height()), Qt::AlignCenter, hex);
-    p.restore();
+    TTarnMemo::TGlyphBatch& batch = m.BatchFor(font, ink);
+    const char* const digits = "0123456789ABCDEF";
+    const qreal half = box.height() / 2.0;
+    const qreal capHeight = font.capHeight();
+    for (int k = 0; k < 2; ++k) {
+        const auto digit = static_cast<unsigned char>(digits[k == 0 ? (byte >> 4) & 0xF : byte & 0xF]);
+        const quint32 glyph = m.m_hexGlyphs.glyphs[digit];
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{glyph});
+        const qreal width = advances.isEmpty() ? 0 : advances.front().x();
+        const qreal baseline = box.top() + k * half + (half + capHeight) / 2;
+        batch.glyphs.append(glyph);
+        batch.positions.append(QPointF(box.left() + (box.width() - width) / 2, baseline));
+    }
 }
 
 void TTarnMemoPainter::PaintRowEnd(const TRowPaint& row)
