@@ -163,32 +163,47 @@ TEST_F(TarnMemoUtf8Test, LineWithInvalidBytesIsPaintedAndSavedBackByteForByte)
     EXPECT_EQ(OnDisk(), "first\xC5\x82\n" + broken + "last\n");
 }
 
-TEST_F(TarnMemoUtf8Test, InvalidByteShowsAFaintBoxInItsOneCell)
+TEST_F(TarnMemoUtf8Test, InvalidBytesAndClustersAreDrawnInTheirCell)
 {
-    TChildForm& form = Open("\xFF");
+    TChildForm& form = Open("");
     TTarnMemo& view = form.Memo();
     view.SetOption(moDrawGutter, false);
     view.SetOption(moLineNumbers, false);
     view.SetHideCaret(true);
-    const QImage shot = Render(view);
     const int left = view.Layout().textLeft;
     const int cell = view.CharWidth();
-    const QColor back = shot.pixelColor(left + 3 * cell, view.LineHeight() / 2);
-    int ink = 0;
-    int dark = 0;
-    for (int y = 0; y < view.LineHeight(); ++y) {
-        for (int x = 0; x < 3 * cell; ++x) {
-            const QColor c = shot.pixelColor(left + x, y);
-            if (c == back) {
-                continue;
+    struct TInk {
+        int count = 0;
+        int outside = 0; // right of the first cell
+        int dark = 0; // in the text colour
+    };
+    const auto inkOf = [&](std::string_view text) {
+        form.MemoSource().LoadFromText(text);
+        const QImage shot = Render(view);
+        const QColor back = shot.pixelColor(left + 5 * cell, view.LineHeight() / 2);
+        TInk ink;
+        for (int y = 0; y < view.LineHeight(); ++y) {
+            for (int x = 0; x < 5 * cell; ++x) {
+                const QColor c = shot.pixelColor(left + x, y);
+                if (c != back) {
+                    ++ink.count;
+                    ink.outside += x >= cell ? 1 : 0;
+                    ink.dark += c.lightness() < 40 ? 1 : 0;
+                }
             }
-            EXPECT_LT(x, cell) << "ink outside the byte's cell at " << x << "," << y;
-            ++ink;
-            dark += c.lightness() < 40 ? 1 : 0;
         }
-    }
-    EXPECT_GT(ink, 2 * view.LineHeight()) << "a box with two digits";
-    EXPECT_EQ(dark, 0) << "drawn faint, not in the text colour";
+        return ink;
+    };
+    // A byte outside any sequence: a faint box with two digits in its one cell.
+    const TInk invalid = inkOf("\xFF");
+    EXPECT_GT(invalid.count, 2 * view.LineHeight());
+    EXPECT_EQ(invalid.outside, 0);
+    EXPECT_EQ(invalid.dark, 0) << "drawn faint, not in the text colour";
+    // A letter and its combining mark: one cluster in the letter's cell.
+    const TInk plain = inkOf("e");
+    const TInk accented = inkOf("e\xCC\x81");
+    EXPECT_GT(accented.count, plain.count) << "the mark is drawn";
+    EXPECT_EQ(accented.outside, 0) << "the mark stays over its letter";
 }
 
 } // namespace

@@ -147,7 +147,6 @@ private:
         std::size_t i,
         const TCluster& cluster,
         const TResolvedStyle* style,
-        std::int64_t span,
         std::int64_t x,
         int advance) const;
     void PaintBlank(const TRowPaint& row, unsigned char c, TRunKind kind, int advance);
@@ -441,7 +440,7 @@ void TTarnMemoPainter::PaintTextRuns(TRowPaint& row)
             run.x = x + advance;
         } else {
             const TResolvedStyle* st = attr >= 0 ? &m.StyleFor(attr) : nullptr;
-            AppendToRun(run, text, i, cluster, st, span, x, advance);
+            AppendToRun(run, text, i, cluster, st, x, advance);
         }
         x += advance;
         col += span;
@@ -485,7 +484,6 @@ void TTarnMemoPainter::AppendToRun(TRun& run,
     std::size_t i,
     const TCluster& cluster,
     const TResolvedStyle* style,
-    std::int64_t span,
     std::int64_t x,
     int advance) const
 {
@@ -501,7 +499,7 @@ void TTarnMemoPainter::AppendToRun(TRun& run,
     TRunChar ch;
     ch.code = upper ? ToUpperSimple(cluster.code) : cluster.code;
     ch.from = run.text.size();
-    ch.cells = static_cast<int>(std::clamp<std::int64_t>(span, 0, 2));
+    ch.cells = LineCharAt(text, i).cells; // the glyphs' room; combining marks add none
     ch.x = x;
     run.text.append(QChar::fromUcs4(ch.code));
     for (std::size_t k = NextLineChar(text, i); k < cluster.end; k = NextLineChar(text, k)) {
