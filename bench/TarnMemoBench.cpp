@@ -1,6 +1,7 @@
 // Painting and typing costs of the editor view on a large document, rendered
 // off screen into a QImage. A screen is 60 rows of 200 columns.
 #include "OffscreenApp.h"
+#include "core/CodePages.h"
 #include "text/MemoSource.h"
 #include "text/SimpleParser.h"
 #include "text/ui/ChildForm.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -58,14 +60,14 @@ std::string Document(int lines)
 }
 
 struct TFixture {
-    explicit TFixture(int lines, bool parser)
+    TFixture(const std::string& text, bool parser)
     {
         OffscreenApp();
         memo = std::make_unique<TTarnMemo>();
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setPixelSize(12);
         memo->SetEditorFont(font);
-        memo->MemoSource().LoadFromText(Document(lines));
+        memo->MemoSource().LoadFromText(text);
         if (parser) {
             memo->MemoSource().SetSyntaxParser(&wordParser);
         }
@@ -105,7 +107,7 @@ constexpr int kLines = 2'000'000;
 
 TFixture& Big()
 {
-    static TFixture* fixture = new TFixture(kLines, true);
+    static TFixture* fixture = new TFixture(Document(kLines), true);
     return *fixture;
 }
 
@@ -125,6 +127,54 @@ void BM_PaintScreen(benchmark::State& state)
     state.counters["columns"] = f.memo->VisibleColumns();
 }
 BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Lines of mixed scripts in a UTF-8 buffer: Latin with diacritics, Cyrillic,
+// Greek, CJK and Hangul (wide, from fallback fonts), emoji, combining marks,
+// tabs and bytes outside any sequence, filling the 200 columns.
+std::string MixedScripts(int lines)
+{
+    const std::string pieces[] = {
+        "caf\xC3\xA9 \xC5\x81\xC3\xB3"
+        "d\xC5\xBA ",
+        "\xD0\xB6\xD1\x83\xD0\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ",
+        "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 ",
+        "\xE6\xBC\xA2\xE5\xAD\x97 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xED\x95\x9C\xEA\xB5\xAD ",
+        "\xF0\x9F\x98\x80 \xF0\x9F\x9A\x80 ",
+        "e\xCC\x81 a\xCC\x88 n\xCC\x83 ",
+        "\tvalue = 12345; ",
+        "a\x80"
+        "b \xC3( \xFF ",
+    };
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        for (std::size_t k = static_cast<std::size_t>(i); line.size() < 320; ++k) {
+            line += pieces[k % std::size(pieces)];
+        }
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// One screen of mixed scripts painted, glyphs of fallback fonts already
+// found by the first paint.
+void BM_PaintMixedScripts(benchmark::State& state)
+{
+    const int saved = GetSystemCodePage();
+    SetSystemCodePage(kCpUtf8);
+    {
+        TFixture f(MixedScripts(200), false);
+        f.Paint();
+        for (auto _ : state) {
+            f.Paint();
+            benchmark::DoNotOptimize(f.image.constBits());
+        }
+        state.counters["rows"] = f.memo->PageRows();
+    }
+    SetSystemCodePage(saved);
+}
+BENCHMARK(BM_PaintMixedScripts)->Unit(benchmark::kMillisecond);
 
 // One typed character in the middle of the document, then the whole screen
 // painted: an upper bound for a key press.
@@ -225,7 +275,7 @@ BENCHMARK(BM_DocumentWindowKeystroke)->Unit(benchmark::kMillisecond);
 // it stays flat from 20,000 to 2,000,000 lines.
 void BM_WordWrapJumpToEnd(benchmark::State& state)
 {
-    TFixture f(static_cast<int>(state.range(0)), false);
+    TFixture f(Document(static_cast<int>(state.range(0))), false);
     for (auto _ : state) {
         f.memo->SetWordWrap(true);
         f.memo->MemoSource().JumpToFileEnd();

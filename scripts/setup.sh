@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quillet needs to build, run and test, and
+# Installs the Debian 12 packages Quillet needs to build, run and test (the
+# Noto fonts give the editor's fallback glyphs for CJK and emoji), and
 # configures the build folder given as $1 with the CMake options that follow.
 # Quick when everything is already there.
 set -euo pipefail
@@ -7,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick poppler-utils libqt6svg6 libxcb1-dev
-    desktop-file-utils appstream clang-format openbox ccache lld)
+    desktop-file-utils appstream clang-format openbox ccache lld fonts-noto-cjk fonts-noto-color-emoji)
 # Callers needing more (the fuzz build: clang) name them here.
 read -r -a extra <<<"${QUILLET_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")

@@ -80,14 +80,21 @@ std::string ToSystemTextWith(const QString& text, char missing)
 
 void PrepareGlyphs(TResolvedStyle& style)
 {
+    style.cellGlyphs.reset();
     style.rawFont = QRawFont::fromFont(style.font);
     if (!style.rawFont.isValid()) {
         return;
     }
+    // Indexed by byte value in the 8-bit mode, by code point below 256 in the
+    // UTF-8 mode.
+    const bool utf8 = BufferIsUtf8();
     QString all;
     for (int c = 0; c < 256; ++c) {
         // Control characters show as blanks rather than missing-glyph boxes.
-        all.append(c < 32 || c == 127 ? QChar(u' ') : SystemChar(static_cast<unsigned char>(c)));
+        const bool control = c < 32 || c == 127 || (utf8 && c >= 0x80 && c < 0xA0);
+        all.append(control ? QChar(u' ')
+                : utf8     ? QChar(static_cast<char16_t>(c))
+                           : SystemChar(static_cast<unsigned char>(c)));
     }
     const QList<quint32> indexes = style.rawFont.glyphIndexesForString(all);
     for (int c = 0; c < 256 && c < indexes.size(); ++c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/SimpleParser.h"
+#include "text/ui/CellGlyphs.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,9 @@ struct TResolvedStyle {
     // without shaping (valid once prepared).
     QRawFont rawFont;
     std::array<quint32, 256> glyphs{};
+    // Glyphs of every other character (UTF-8 buffers), made when first needed
+    // by the view that draws with this style.
+    mutable std::shared_ptr<TCellGlyphCache> cellGlyphs;
 };
 
 // Fills rawFont and glyphs of a resolved style from its font.

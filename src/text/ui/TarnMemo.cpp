@@ -33,7 +33,8 @@ TTarnMemo::TTarnMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Input methods commit composed text (inputMethodEvent).
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -179,6 +180,13 @@ void TTarnMemo::UpdateFontMetrics()
     m_plainGlyphs = TResolvedStyle();
     m_plainGlyphs.font = m_font;
     PrepareGlyphs(m_plainGlyphs);
+    // Half-height digits for the hexadecimal value of invalid bytes.
+    m_hexGlyphs = TResolvedStyle();
+    m_hexGlyphs.font = m_font;
+    m_hexGlyphs.font.setBold(false);
+    m_hexGlyphs.font.setItalic(false);
+    m_hexGlyphs.font.setPixelSize(std::max(5, (m_lineHeight - 3) * 25 / 36)); // digits of half the row
+    PrepareGlyphs(m_hexGlyphs);
     m_wrap.Clear();
     UpdateLayout();
     UpdateScrollBars();

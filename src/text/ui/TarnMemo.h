@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QLineF>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -169,6 +170,8 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
     bool InsertChar(unsigned char c);
+    // Typed text in the buffer's form, entered character by character.
+    bool InsertTypedText(std::string_view bytes);
     bool MoveBlockToPosEx(bool move);
     void ToggleImageAndTextStyle(const std::string& name);
     void WordWrapLines(int first, int last);
@@ -235,6 +238,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -297,6 +302,13 @@ private:
     };
     TGlyphBatch& BatchFor(const QRawFont& font, const QColor& colour);
     void DrawBatch(QPainter& p, TGlyphBatch& batch, bool underline, bool strikeOut);
+    // Underline and strike-out along a run's baseline (x1..x2 at y).
+    static void DrawDecorations(QPainter& p,
+        const QRawFont& font,
+        const QColor& colour,
+        const QLineF& baseline,
+        bool underline,
+        bool strikeOut);
 
     // Keys (TarnMemoKeys.cpp).
     void MoveVertical(int rows, bool mark, TSelKind kind);
@@ -377,6 +389,7 @@ private:
     std::vector<TGlyphBatch> m_glyphBatches; // kept between paints for their storage
     TGlyphBatch m_oneRun;
     TResolvedStyle m_plainGlyphs; // the view font's glyphs, for line numbers
+    TResolvedStyle m_hexGlyphs; // small digits, for the values of invalid bytes
     TWrapTable m_wrap;
     QMenu* m_popupMenu = nullptr;
     QMenu* m_defaultMenu = nullptr;

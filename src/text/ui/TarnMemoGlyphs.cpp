@@ -58,19 +58,30 @@ void TTarnMemo::DrawBatch(QPainter& p, TGlyphBatch& batch, bool underline, bool 
         // Decorations of one run on one row, drawn by us across its cells.
         const qreal left = batch.positions.front().x();
         const qreal right = batch.positions.back().x() + std::max(1, m_charWidth);
-        const qreal baseline = batch.positions.front().y();
-        const qreal thickness = std::max<qreal>(1, batch.font->lineThickness());
-        if (underline) {
-            const qreal y = baseline + std::max<qreal>(1, batch.font->underlinePosition());
-            p.fillRect(QRectF(left, y, right - left, thickness), batch.colour);
-        }
-        if (strikeOut) {
-            const qreal y = baseline - batch.font->xHeight() / 2;
-            p.fillRect(QRectF(left, y, right - left, thickness), batch.colour);
-        }
+        DrawDecorations(p,
+            *batch.font,
+            batch.colour,
+            QLineF(left, batch.positions.front().y(), right, batch.positions.front().y()),
+            underline,
+            strikeOut);
     }
     batch.glyphs.resize(0);
     batch.positions.resize(0);
+}
+
+void TTarnMemo::DrawDecorations(
+    QPainter& p, const QRawFont& font, const QColor& colour, const QLineF& baseline, bool underline, bool strikeOut)
+{
+    const qreal thickness = std::max<qreal>(1, font.lineThickness());
+    const qreal width = baseline.x2() - baseline.x1();
+    if (underline) {
+        const qreal y = baseline.y1() + std::max<qreal>(1, font.underlinePosition());
+        p.fillRect(QRectF(baseline.x1(), y, width, thickness), colour);
+    }
+    if (strikeOut) {
+        const qreal y = baseline.y1() - font.xHeight() / 2;
+        p.fillRect(QRectF(baseline.x1(), y, width, thickness), colour);
+    }
 }
 
 const TResolvedStyle& TTarnMemo::StyleFor(int attr)

@@ -1,9 +1,11 @@
 // Keyboard of the editor view: key events through the key mapping to view and
 // buffer operations.
+#include "core/LineChars.h"
 #include "core/Translations.h"
 #include "text/ui/TarnMemo.h"
 
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QUuid>
 
@@ -111,16 +113,80 @@ void TTarnMemo::keyPressEvent(QKeyEvent* event)
     const bool altGr = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
     if (!text.isEmpty() && m_keys.AcceptsCharacters() && (!ctrlOrAlt || altGr)) {
         const std::string bytes = ToSystemText(text);
-        bool any = false;
-        for (char c : bytes) {
-            any = InsertChar(static_cast<unsigned char>(c)) || any;
-        }
-        if (any || !bytes.empty()) {
+        InsertTypedText(bytes);
+        if (!bytes.empty()) {
             event->accept();
             return;
         }
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TTarnMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Only the committed text enters the buffer; what the input method is
+    // still composing stays in its own window.
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        if (event->replacementLength() > 0) {
+            // The method takes back characters left of the caret it typed before.
+            const int line = m_source->GetCurLine();
+            const std::string_view raw = m_source->GetRawLine(line);
+            std::size_t end = static_cast<std::size_t>(std::max(0, m_source->ColToRaw(line, m_source->GetCurChar())));
+            end = std::min(end, raw.size());
+            std::size_t from = end;
+            for (int k = event->replacementStart(); k < 0 && from > 0; ++k) {
+                from = PrevLineChar(raw, from);
+            }
+            if (from < end && !m_source->ReadOnly()) {
+                m_source->SetSelection(TSelKind::selStream,
+                    m_source->RawToCol(line, static_cast<int>(from)),
+                    line,
+                    m_source->GetCurChar(),
+                    line);
+                m_source->DeleteBlock();
+            }
+        }
+        InsertTypedText(ToSystemText(commit));
+    }
+    event->accept();
+}
+
+QVariant TTarnMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+        return CaretRect().translated(viewport()->pos());
+    case Qt::ImFont:
+        return m_font;
+    case Qt::ImEnabled:
+        return !m_source->ReadOnly();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine | Qt::ImhNoAutoUppercase);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+bool TTarnMemo::InsertTypedText(std::string_view bytes)
+{
+    // Character by character, each with all its bytes: overwriting replaces
+    // whole characters and no sequence is ever split.
+    bool any = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t next = NextLineChar(bytes, i);
+        if (next == i + 1) {
+            any = InsertChar(static_cast<unsigned char>(bytes[i])) || any;
+        } else if (!m_source->ReadOnly()) {
+            m_source->BeginUpdate(5);
+            m_source->TypeText(bytes.substr(i, next - i));
+            m_source->EndUpdate();
+            any = true;
+        }
+        i = next;
+    }
+    return any;
 }
 
 bool TTarnMemo::InsertChar(unsigned char c)

@@ -1,5 +1,6 @@
 // Mouse of the editor view: caret placement, selecting with auto-scroll,
 // multiple clicks, dragging the selection, gutter and fold-mark clicks, hot strings.
+#include "core/LineChars.h"
 #include "core/Translations.h"
 #include "text/ui/TarnMemo.h"
 
@@ -47,6 +48,27 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+// A column inside a character of more than one cell (a wide character; not
+// a tab, whose inside columns are places of their own) becomes the edge of
+// that character nearer to pixel x, so a click never lands inside it.
+std::int64_t NearerCharEdge(std::string_view text, const TLineGeometry& geometry, std::int64_t x, std::int64_t col)
+{
+    if (col <= 0) {
+        return col;
+    }
+    const std::size_t pos = geometry.PositionOfColumn(text, col);
+    if (pos >= text.size() || text[pos] == '\t') {
+        return col;
+    }
+    const std::int64_t start = geometry.ColumnOfPosition(text, pos);
+    if (start >= col) {
+        return col;
+    }
+    const std::int64_t end = geometry.ColumnsOver(text, pos, NextLineChar(text, pos), start);
+    const std::int64_t middle = (geometry.PixelOfColumn(text, start) + geometry.PixelOfColumn(text, end)) / 2;
+    return x >= middle ? end : start;
+}
+
 } // namespace
 
 TTextPoint TTarnMemo::MouseToTextPoint(QPoint pos) const
@@ -85,6 +107,7 @@ TTextPoint TTarnMemo::MouseToTextPoint(QPoint pos) const
     }
     const bool limitEol = m_source->HasOption(soLimitEOL);
     std::int64_t col = geometry.ColumnOfPixel(text, originX + x, limitEol);
+    col = NearerCharEdge(text, geometry, originX + x, col);
     col = std::max(col, startCol);
     if (!lastOfLine && rawEnd > 0) {
         col = std::min(col, geometry.ColumnOfPosition(text, rawEnd - 1));

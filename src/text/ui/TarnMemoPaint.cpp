@@ -1,6 +1,8 @@
 // Painting of the editor view: gutter, line numbers, fold marks, then the text
 // row by row in runs of equal style.
 #include "core/CharCase.h"
+#include "core/LineChars.h"
+#include "core/Unicode.h"
 #include "text/ui/TarnMemo.h"
 
 #include <QGlyphRun>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace quillet {
 
@@ -27,6 +30,34 @@ QString Shown(const QString& bytes)
 QColor Mix(const QColor& a, const QColor& b)
 {
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+// Text of the blank symbols and line-end strings, which the settings keep as
+// 8-bit bytes: in a UTF-8 buffer bytes that are not UTF-8 read as Latin-1.
+QString SymbolText(const std::string& bytes)
+{
+    if (BufferIsUtf8() && !IsValidUtf8(bytes)) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    return FromSystemText(bytes);
+}
+
+// Control characters, shown as blank cells.
+bool IsControlCode(char32_t code)
+{
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0);
+}
+
+// Whether a character starting at column col and spanning span columns is
+// inside the column range [first, second). A character other than a tab
+// counts when its start is (a range edge inside a wide character stands at
+// that character's start); a tab counts by its first column, as it always has.
+bool InColumns(std::int64_t col, std::int64_t span, bool tab, std::int64_t first, std::int64_t second)
+{
+    if (tab || span <= 1) {
+        return col >= first && col < second;
+    }
+    return col + span > first && col + span <= second;
 }
 
 } // namespace
@@ -78,11 +109,29 @@ private:
         std::int64_t x = 0;
         std::int64_t col = 0;
     };
+    // One character of a UTF-8 run with its combining marks: its UTF-16
+    // units in the run's text, its cells and its pixel x in the line.
+    struct TRunChar {
+        char32_t code = 0;
+        qsizetype from = 0;
+        qsizetype length = 0;
+        int cells = 1;
+        std::int64_t x = 0;
+    };
     struct TRun {
-        QString text;
+        QString text; // 8-bit mode: byte values; UTF-8 mode: the characters
+        std::vector<TRunChar> chars; // UTF-8 mode
         int attr = kNoRunAttr;
         TRunKind kind = TRunKind::None;
         std::int64_t x = 0;
+        std::int64_t endX = 0;
+    };
+    // A character of a row with the combining marks that follow it.
+    struct TCluster {
+        char32_t code = 0;
+        std::size_t end = 0;
+        bool invalid = false; // a byte outside any UTF-8 sequence
+        bool marks = false;
     };
 
     void UsePen(const QColor& colour);
@@ -92,16 +141,26 @@ private:
     void PaintRow(int line, int sub, int y);
     void PaintRowBackground(const TRowPaint& row);
     void PaintTextRuns(TRowPaint& row);
+    TCluster ClusterAt(std::string_view text, std::size_t i, std::size_t end) const;
+    void AppendToRun(TRun& run,
+        std::string_view text,
+        std::size_t i,
+        const TCluster& cluster,
+        const TResolvedStyle* style,
+        std::int64_t x,
+        int advance) const;
     void PaintBlank(const TRowPaint& row, unsigned char c, TRunKind kind, int advance);
+    void PaintInvalidByte(const TRowPaint& row, char32_t byte, TRunKind kind, int advance);
     void FlushRun(const TRowPaint& row, TRun& run);
     void PaintGlyphs(const TRowPaint& row, const TRun& run, const TResolvedStyle& style, bool own, const QColor& fg);
+    void PaintCells(const TRowPaint& row, const TRun& run, const TResolvedStyle& style, bool own, const QColor& fg);
     void PaintRowEnd(const TRowPaint& row);
     void PaintRowDecorations(const TRowPaint& row);
     void PaintGutterCells(const TRowPaint& row);
     void PaintLineNumber(const TRowPaint& row);
     void PaintFoldCell(const TRowPaint& row);
     void PaintOverlays();
-    bool InFound(int line, std::int64_t col) const;
+    bool InFound(int line, std::int64_t col, std::int64_t span, bool tab) const;
 
     TTarnMemo& m;
     QPainter& p;
@@ -131,7 +190,9 @@ private:
     const int m_caretLine;
     const TLineGeometry m_geometry;
     const bool m_drawGutter;
+    const bool m_utf8;
     QColor m_pen; // pen changes cost; runs of one colour share the pen
+    std::vector<TTarnMemo::TGlyphBatch> m_runBatches; // glyphs of a run drawn at once, per font
 };
 
 TTarnMemoPainter::TTarnMemoPainter(TTarnMemo& memo, QPainter& painter, const QRect& clip)
@@ -163,6 +224,7 @@ TTarnMemoPainter::TTarnMemoPainter(TTarnMemo& memo, QPainter& painter, const QRe
     , m_caretLine(memo.m_source->GetCurLine())
     , m_geometry(memo.Geometry())
     , m_drawGutter(memo.m_layout.gutterWidth > 0)
+    , m_utf8(BufferIsUtf8())
 {
     if (!memo.isEnabled()) {
         m_viewBack = ToQColor(memo.m_colors.disabled);
@@ -250,7 +312,7 @@ void TTarnMemoPainter::PaintEndOfFileRow(const QRect& rowRect, bool& eofDrawn)
         const TResolvedStyle& symbol = m.StyleFor(0); // symbols take attribute byte 0
         p.setFont(symbol.font);
         UsePen(symbol.foreground.isValid() ? symbol.foreground : m_viewText);
-        p.drawText(m_textLeft - m.m_leftCol * m_cw, rowRect.y() + m_ascent, FromSystemText(m.m_symbols.eofString));
+        p.drawText(m_textLeft - m.m_leftCol * m_cw, rowRect.y() + m_ascent, SymbolText(m.m_symbols.eofString));
     }
 }
 
@@ -288,15 +350,14 @@ void TTarnMemoPainter::PaintRowBackground(const TRowPaint& row)
     p.fillRect(row.rect, back);
 }
 
-bool TTarnMemoPainter::InFound(int line, std::int64_t col) const
+bool TTarnMemoPainter::InFound(int line, std::int64_t col, std::int64_t span, bool tab) const
 {
     if (!m_foundShown || line < m_found.top || line > m_found.bottom) {
         return false;
     }
-    if (line == m_found.top && col < m_found.left) {
-        return false;
-    }
-    return !(line == m_found.bottom && col >= m_found.right);
+    const std::int64_t first = line == m_found.top ? m_found.left : std::numeric_limits<std::int64_t>::min() / 2;
+    const std::int64_t second = line == m_found.bottom ? m_found.right : std::numeric_limits<std::int64_t>::max() / 2;
+    return InColumns(col, span, tab, first, second);
 }
 
 void TTarnMemoPainter::PaintTextRuns(TRowPaint& row)
@@ -333,8 +394,9 @@ void TTarnMemoPainter::PaintTextRuns(TRowPaint& row)
     while (i < row.row.rawEnd && !m.m_wordWrap && col + geometry.CharColumns(text, i, col) <= firstVisibleCol) {
         x += geometry.CharAdvance(text, i, col);
         col += geometry.CharColumns(text, i, col);
-        ++i;
+        i = m_utf8 ? NextLineChar(text, i) : i + 1;
     }
+    const int avg = std::max(1, geometry.Font().AverageCharWidth());
     TRun run;
     run.x = x;
     while (i < row.row.rawEnd) {
@@ -342,44 +404,109 @@ void TTarnMemoPainter::PaintTextRuns(TRowPaint& row)
             break;
         }
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::int64_t span = geometry.CharColumns(text, i, col);
-        const int advance = geometry.CharAdvance(text, i, col);
+        const TCluster cluster = ClusterAt(text, i, row.row.rawEnd);
+        const bool single = cluster.end == i + 1;
+        const std::int64_t span =
+            single ? geometry.CharColumns(text, i, col) : geometry.ColumnsOver(text, i, cluster.end, col) - col;
+        // Every character but a tab takes whole cells in a fixed-pitch view.
+        const int advance =
+            single || !m.m_useMonoFont ? geometry.CharAdvance(text, i, col) : static_cast<int>(span) * avg;
         int attr = i < styles.size() ? static_cast<unsigned char>(styles[i]) : 0;
         if (m.OnGetColorStyle) {
             m.OnGetColorStyle(m, row.line, static_cast<int>(i), attr);
         }
-        const bool selected = col >= row.sel.first && col < row.sel.second;
-        const TRunKind kind = selected ? TRunKind::Selected
-            : InFound(row.line, col)   ? TRunKind::Found
-                                       : TRunKind::Plain;
-        if (c == '\t' || attr != run.attr || kind != run.kind) {
+        const bool tab = c == '\t';
+        const bool selected = InColumns(col, span, tab, row.sel.first, row.sel.second);
+        const TRunKind kind = selected          ? TRunKind::Selected
+            : InFound(row.line, col, span, tab) ? TRunKind::Found
+                                                : TRunKind::Plain;
+        if (tab || cluster.invalid || attr != run.attr || kind != run.kind) {
             FlushRun(row, run);
             run.attr = attr;
             run.kind = kind;
             run.x = x;
         }
-        if (c == '\t' || (c == ' ' && m_symbols)) {
+        if (tab || (c == ' ' && m_symbols) || cluster.invalid) {
             row.x = x;
-            if (c == ' ') {
+            if (!tab) {
                 FlushRun(row, run);
             }
-            PaintBlank(row, c, kind, advance);
+            if (cluster.invalid) {
+                PaintInvalidByte(row, cluster.code, kind, advance);
+            } else {
+                PaintBlank(row, c, kind, advance);
+            }
             run.attr = kAfterBlankAttr; // start a fresh run after the blank
             run.x = x + advance;
         } else {
             const TResolvedStyle* st = attr >= 0 ? &m.StyleFor(attr) : nullptr;
-            // The run keeps byte values; they become characters of the
-            // system code page when drawn.
-            const unsigned char shown = st != nullptr && st->upperCase ? UpperChar(c) : c;
-            run.text.append(QChar(static_cast<char16_t>(shown)));
+            AppendToRun(run, text, i, cluster, st, x, advance);
         }
         x += advance;
         col += span;
-        ++i;
+        i = cluster.end;
     }
     FlushRun(row, run);
     row.x = x;
     row.col = col;
+}
+
+TTarnMemoPainter::TCluster TTarnMemoPainter::ClusterAt(std::string_view text, std::size_t i, std::size_t end) const
+{
+    TCluster cluster;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!m_utf8 || c < 0x80) {
+        cluster.code = c;
+        cluster.end = i + 1;
+    } else {
+        const TLineChar lc = LineCharAt(text, i);
+        cluster.code = lc.code;
+        cluster.end = i + static_cast<std::size_t>(lc.length);
+        cluster.invalid = !lc.valid;
+    }
+    if (!m_utf8 || cluster.invalid || IsControlCode(cluster.code)) {
+        return cluster;
+    }
+    // Combining marks (no cells of their own) are drawn with their letter.
+    while (cluster.end < end && static_cast<unsigned char>(text[cluster.end]) >= 0x80) {
+        const TLineChar mark = LineCharAt(text, cluster.end);
+        if (!mark.valid || mark.cells != 0) {
+            break;
+        }
+        cluster.end += static_cast<std::size_t>(mark.length);
+        cluster.marks = true;
+    }
+    return cluster;
+}
+
+void TTarnMemoPainter::AppendToRun(TRun& run,
+    std::string_view text,
+    std::size_t i,
+    const TCluster& cluster,
+    const TResolvedStyle* style,
+    std::int64_t x,
+    int advance) const
+{
+    const bool upper = style != nullptr && style->upperCase;
+    run.endX = x + advance;
+    if (!m_utf8) {
+        // The run keeps byte values; they become characters of the system
+        // code page when drawn.
+        const auto c = static_cast<unsigned char>(cluster.code);
+        run.text.append(QChar(static_cast<char16_t>(upper ? UpperChar(c) : c)));
+        return;
+    }
+    TRunChar ch;
+    ch.code = upper ? ToUpperSimple(cluster.code) : cluster.code;
+    ch.from = run.text.size();
+    ch.cells = LineCharAt(text, i).cells; // the glyphs' room; combining marks add none
+    ch.x = x;
+    run.text.append(QChar::fromUcs4(ch.code));
+    for (std::size_t k = NextLineChar(text, i); k < cluster.end; k = NextLineChar(text, k)) {
+        run.text.append(QChar::fromUcs4(LineCharAt(text, k).code));
+    }
+    ch.length = run.text.size() - ch.from;
+    run.chars.push_back(ch);
 }
 
 void TTarnMemoPainter::PaintBlank(const TRowPaint& row, unsigned char c, TRunKind kind, int advance)
@@ -394,7 +521,7 @@ void TTarnMemoPainter::PaintBlank(const TRowPaint& row, unsigned char c, TRunKin
         if (m_symbols) {
             p.setFont(m.m_font);
             UsePen(kind == TRunKind::Selected ? m_selText : m_viewText);
-            const QString sym = FromSystemText(std::string(1, static_cast<char>(m.m_symbols.tabChar)));
+            const QString sym = SymbolText(std::string(1, static_cast<char>(m.m_symbols.tabChar)));
             p.drawText(px + (advance - m_cw) / 2, y + m_ascent, sym);
         }
         return;
@@ -408,7 +535,7 @@ void TTarnMemoPainter::PaintBlank(const TRowPaint& row, unsigned char c, TRunKin
     UsePen(kind == TRunKind::Selected ? m_selText : ToQColor(kFaintTextColor));
     const unsigned char sym = m.m_symbols.spaceChar;
     const QString glyph =
-        sym == 0 || sym == 255 ? QString(QChar(0x00B7)) : FromSystemText(std::string(1, static_cast<char>(sym)));
+        sym == 0 || sym == 255 ? QString(QChar(0x00B7)) : SymbolText(std::string(1, static_cast<char>(sym)));
     p.drawText(px, y + m_ascent, glyph);
 }
 
@@ -450,13 +577,19 @@ void TTarnMemoPainter::FlushRun(const TRowPaint& row, TRun& run)
         bg = m_matchBack;
     }
     const int px = m_textLeft + static_cast<int>(run.x - row.originX);
-    const int runWidth = m.m_useMonoFont ? static_cast<int>(run.text.size()) * m_cw
-                                         : QFontMetrics(style.font).horizontalAdvance(Shown(run.text));
+    const int runWidth = m_utf8 ? static_cast<int>(run.endX - run.x)
+        : m.m_useMonoFont       ? static_cast<int>(run.text.size()) * m_cw
+                                : QFontMetrics(style.font).horizontalAdvance(Shown(run.text));
     if (bg.isValid()) {
         p.fillRect(QRect(px, row.y, runWidth, m_lh), bg);
     }
-    PaintGlyphs(row, run, style, custom.has_value(), fg);
+    if (m_utf8) {
+        PaintCells(row, run, style, custom.has_value(), fg);
+    } else {
+        PaintGlyphs(row, run, style, custom.has_value(), fg);
+    }
     run.text.clear();
+    run.chars.clear();
 }
 
 void TTarnMemoPainter::PaintGlyphs(
@@ -499,6 +632,121 @@ void TTarnMemoPainter::PaintGlyphs(
     }
 }
 
+void TTarnMemoPainter::PaintCells(
+    const TRowPaint& row, const TRun& run, const TResolvedStyle& style, bool own, const QColor& fg)
+{
+    const int baseline = row.y + m_ascent;
+    const auto cellX = [&](const TRunChar& ch) {
+        return m_textLeft + static_cast<int>(ch.x - row.originX);
+    };
+    if (!m.m_useMonoFont || !style.rawFont.isValid()) {
+        // Measured text, or no raw font: each character drawn by Qt at its place.
+        p.setFont(style.font);
+        UsePen(fg);
+        for (const TRunChar& ch : run.chars) {
+            if (!IsControlCode(ch.code)) {
+                p.drawText(cellX(ch), baseline, run.text.mid(ch.from, ch.length));
+            }
+        }
+        return;
+    }
+    // One glyph run per font: the style's own glyphs, then those of fallback
+    // fonts, each placed in its character's cells. Runs of the owner's style
+    // (whose fonts live only for this run) and decorated runs are drawn at once.
+    const bool decorated = style.font.underline() || style.font.strikeOut();
+    const bool now = own || decorated;
+    if (!style.cellGlyphs) {
+        style.cellGlyphs = std::make_shared<TCellGlyphCache>(style.font, m_cw);
+    }
+    const auto add = [&](const QRawFont* font, quint32 glyph, QPointF at) {
+        TTarnMemo::TGlyphBatch* batch = nullptr;
+        if (now) {
+            for (TTarnMemo::TGlyphBatch& b : m_runBatches) {
+                batch = b.font == font ? &b : batch;
+            }
+            if (batch == nullptr) {
+                batch = &m_runBatches.emplace_back();
+                batch->font = font;
+                batch->colour = fg;
+            }
+        } else {
+            batch = &m.BatchFor(*font, fg);
+        }
+        batch->glyphs.append(glyph);
+        batch->positions.append(at);
+    };
+    for (const TRunChar& ch : run.chars) {
+        const qreal left = cellX(ch);
+        const bool plain = ch.length == 1 && ch.code < 256;
+        if (IsControlCode(ch.code)) {
+            continue; // a blank cell
+        }
+        if (plain && style.glyphs[ch.code] != 0) {
+            add(&style.rawFont, style.glyphs[ch.code], QPointF(left, baseline));
+            continue;
+        }
+        const std::vector<TCellGlyph>& glyphs = ch.length > (ch.code > 0xFFFF ? 2 : 1)
+            ? style.cellGlyphs->Cluster(QStringView(run.text).mid(ch.from, ch.length), ch.cells)
+            : style.cellGlyphs->Char(ch.code, ch.cells);
+        for (const TCellGlyph& g : glyphs) {
+            add(g.font, g.index, QPointF(left + g.offset.x(), baseline + g.offset.y()));
+        }
+    }
+    if (now) {
+        for (TTarnMemo::TGlyphBatch& batch : m_runBatches) {
+            m.DrawBatch(p, batch, false, false);
+        }
+        m_runBatches.clear();
+        ForgetPen();
+        if (decorated) {
+            const qreal left = m_textLeft + static_cast<qreal>(run.x - row.originX);
+            const qreal right = m_textLeft + static_cast<qreal>(run.endX - row.originX);
+            TTarnMemo::DrawDecorations(p,
+                style.rawFont,
+                fg,
+                QLineF(left, baseline, right, baseline),
+                style.font.underline(),
+                style.font.strikeOut());
+        }
+    }
+}
+
+void TTarnMemoPainter::PaintInvalidByte(const TRowPaint& row, char32_t byte, TRunKind kind, int advance)
+{
+    // A byte outside any UTF-8 sequence: its hexadecimal value small in a
+    // faint box, so it is seen and kept rather than shown as some character.
+    const int px = m_textLeft + static_cast<int>(row.x - row.originX);
+    const QColor back = kind == TRunKind::Selected ? m_selBack : kind == TRunKind::Found ? m_matchBack : QColor();
+    if (back.isValid()) {
+        p.fillRect(QRect(px, row.y, advance, m_lh), back);
+    }
+    const QColor ink = kind == TRunKind::Selected ? m_selText
+        : kind == TRunKind::Found                 ? m_matchText
+                                                  : Mix(ToQColor(kFaintTextColor), m_viewText);
+    // A filled box leaves the whole cell's width to the digits.
+    const QRect box(px, row.y + 1, std::max(2, advance - 1), std::max(4, m_lh - 2));
+    p.fillRect(box, back.isValid() ? Mix(back, Mix(back, ink)) : Mix(m_viewBack, ToQColor(kFaintTextColor)));
+    // The two digits one above the other, centred in the box, collected
+    // with the text's glyphs.
+    const QRawFont& font = m.m_hexGlyphs.rawFont;
+    if (!font.isValid()) {
+        return;
+    }
+    TTarnMemo::TGlyphBatch& batch = m.BatchFor(font, ink);
+    const char* const digits = "0123456789ABCDEF";
+    const qreal half = box.height() / 2.0;
+    const qreal capHeight = font.capHeight();
+    for (int k = 0; k < 2; ++k) {
+        const auto digit = static_cast<unsigned char>(digits[k == 0 ? (byte >> 4) & 0xF : byte & 0xF]);
+        const quint32 glyph = m.m_hexGlyphs.glyphs[digit];
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{glyph});
+        const qreal width = advances.isEmpty() ? 0 : advances.front().x();
+        const qreal baseline = box.top() + k * half + (half + capHeight) / 2;
+        batch.glyphs.append(glyph);
+        batch.positions.append(QPointF(box.left() + (box.width() - width) / 2, baseline));
+    }
+}
+
 void TTarnMemoPainter::PaintRowEnd(const TRowPaint& row)
 {
     // The selection beyond the text, the line-end symbol and the owner's text.
@@ -521,7 +769,7 @@ void TTarnMemoPainter::PaintRowEnd(const TRowPaint& row)
         const TResolvedStyle& symbol = m.StyleFor(0); // symbols take attribute byte 0
         p.setFont(symbol.font);
         UsePen(symbol.foreground.isValid() ? symbol.foreground : m_viewText);
-        const QString eol = FromSystemText(m.m_symbols.eolString);
+        const QString eol = SymbolText(m.m_symbols.eolString);
         p.drawText(static_cast<int>(endX), y + m_ascent, eol);
         afterX += QFontMetrics(symbol.font).horizontalAdvance(eol);
     }
@@ -686,7 +934,14 @@ QRect TTarnMemo::CaretRect() const
         const std::string_view text = m_source->GetRawLine(line);
         const std::size_t raw = static_cast<std::size_t>(std::max(0, m_source->ColToRaw(line, col)));
         const TLineGeometry geometry = Geometry();
-        w = raw < text.size() ? geometry.CharAdvance(text, raw, col) : m_charWidth;
+        if (raw >= text.size()) {
+            w = m_charWidth;
+        } else if (m_useMonoFont && text[raw] != '\t') {
+            // Whole cells: two over a wide character.
+            w = static_cast<int>(geometry.CharColumns(text, raw, col)) * m_charWidth;
+        } else {
+            w = geometry.CharAdvance(text, raw, col);
+        }
     }
     return QRect(pos->x(), pos->y(), std::max(1, w), m_lineHeight);
 }
