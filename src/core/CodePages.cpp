@@ -338,6 +338,9 @@ int ChooseSystemCodePage(std::optional<std::string_view> envValue,
     std::string_view localeCharset)
 {
     if (envValue) {
+        if (IsUtf8CharsetName(*envValue)) {
+            return kCpUtf8;
+        }
         if (const int named = SingleByteNamed(*envValue); named != 0) {
             return named;
         }

@@ -94,8 +94,8 @@ int GetSystemCodePage();
 // list charset is refused and false returned.
 bool SetSystemCodePage(int codePage);
 // Chooses the system code page at start. envValue (the value of
-// QUILLET_CODEPAGE, or nullopt when unset) wins when it names a listed
-// single-byte charset; then settingValue (the key "SystemCodePage" of
+// QUILLET_CODEPAGE, or nullopt when unset) wins when it names UTF-8 or a
+// listed single-byte charset; then settingValue (the key "SystemCodePage" of
 // "Global", empty for automatic) when it names one. Otherwise the locale
 // decides: UTF-8 when localeCharset (the locale's codeset, "UTF-8") is UTF-8,
 // else the code page of the language of localeName ("cs_CZ.UTF-8",

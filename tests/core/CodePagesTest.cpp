@@ -132,7 +132,8 @@ TEST(CodePages, SystemCodePageChosenFromEnvironmentThenLocale)
     const Case cases[] = {
         {"environment wins", "ISO-8859-2", "en_US.UTF-8", kCpIso8859_2},
         {"environment alias", "cp1257", "de_DE", kCpWindows1257},
-        {"multi-byte environment ignored", "UTF-8", "cs_CZ.UTF-8", kCpWindows1250},
+        {"UTF-8 environment", "utf-8", "cs_CZ.ISO-8859-2", kCpUtf8},
+        {"multi-byte environment ignored", "UCS-2", "cs_CZ.UTF-8", kCpWindows1250},
         {"unknown environment ignored", "nonsense", "ru_RU.UTF-8", kCpWindows1251},
         {"Czech", nullptr, "cs_CZ.UTF-8", kCpWindows1250},
         {"Polish BCP 47", nullptr, "pl-PL", kCpWindows1250},

@@ -153,14 +153,17 @@ TEST_F(TarnMemoUtf8Test, LineWithInvalidBytesIsPaintedAndSavedBackByteForByte)
     // Bytes outside any sequence: a lone continuation byte, a truncated
     // sequence, an overlong encoding, an encoded surrogate, 0xFF.
     const std::string broken = "a\x80z \xC3( \xC0\xAF \xED\xA0\x80 \xFF \xE6\xBC\n"s;
-    TChildForm& form = Open("first\n" + broken + "last\n");
+    // The byte-order mark makes it a UTF-8 file whatever its other bytes;
+    // without one such a file reads as the locale's 8-bit code page.
+    const std::string mark = "\xEF\xBB\xBF";
+    TChildForm& form = Open(mark + "first\n" + broken + "last\n");
     TTarnMemo& view = form.Memo();
     view.SetWordWrap(false);
     (void)Render(view); // every kind of byte drawn without harm
     form.MemoSource().JumpTo(5, 0);
     Type(&view, QString::fromUtf8("\xC5\x82")); // ł
     ASSERT_TRUE(m_documents->Save(form));
-    EXPECT_EQ(OnDisk(), "first\xC5\x82\n" + broken + "last\n");
+    EXPECT_EQ(OnDisk(), mark + "first\xC5\x82\n" + broken + "last\n");
 }
 
 TEST_F(TarnMemoUtf8Test, InvalidBytesAndClustersAreDrawnInTheirCell)
