@@ -25,7 +25,10 @@ lines = [
     "Tabs:\tone\t\u6f22\ttwo",
     "Width:    |abcd|\u6f22\u5b57|\u0436\u0443\u043a\u0430|",
 ]
-data = "\n".join(lines).encode("utf-8") + b"\n"
+# The byte-order mark makes it a UTF-8 file despite the invalid bytes below
+# (without one, a file that is not valid UTF-8 reads as the locale's 8-bit
+# code page).
+data = b"\xef\xbb\xbf" + "\n".join(lines).encode("utf-8") + b"\n"
 # Bytes outside any sequence: a lone continuation byte, a truncated
 # sequence, an overlong encoding and 0xFF.
 data += b"Invalid:  a\x80b \xc3( \xc0\xaf \xff end\n"
