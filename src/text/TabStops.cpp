@@ -409,6 +409,22 @@ std::string Expand(std::string_view raw, const TTabStops& stops)
     return out;
 }
 
+int ExpandedToCol(std::string_view raw, std::size_t expandedIndex, const TTabStops& stops)
+{
+    std::size_t expanded = 0;
+    int col = 0;
+    std::size_t i = 0;
+    while (i < raw.size() && expanded < expandedIndex) {
+        int length = 1;
+        const int cells = CharCells(raw, i, col, stops, &length);
+        expanded += raw[i] == '\t' ? static_cast<std::size_t>(cells) : static_cast<std::size_t>(length);
+        col = cells > INT_MAX - col ? INT_MAX : col + cells;
+        i += static_cast<std::size_t>(length);
+    }
+    const std::size_t rest = expandedIndex > expanded ? expandedIndex - expanded : 0;
+    return rest > static_cast<std::size_t>(INT_MAX - col) ? INT_MAX : col + static_cast<int>(rest);
+}
+
 std::string ExpandStyle(std::string_view raw, std::string_view style, const TTabStops& stops)
 {
     std::string out;

@@ -74,6 +74,10 @@ int RawToCol(std::string_view raw, int idx, const TTabStops& stops);
 std::u32string CellCodes(std::string_view raw, const TTabStops& stops);
 // The line with every tab replaced by spaces up to the next stop.
 std::string Expand(std::string_view raw, const TTabStops& stops);
+// Display column of byte expandedIndex of Expand's text (a byte offset
+// there, as text searched with its tabs expanded reports it); past the end
+// one column per byte.
+int ExpandedToCol(std::string_view raw, std::size_t expandedIndex, const TTabStops& stops);
 // Raw style bytes laid out like Expand's text, byte for byte: every space of
 // a tab gets the tab's byte, every other byte keeps its own. Missing bytes
 // count as 0.

@@ -3,6 +3,7 @@
 #include "core/CharCase.h"
 #include "core/DocumentFile.h"
 #include "core/LineChars.h"
+#include "text/TabStops.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -250,7 +251,11 @@ void TFileSearcher::AddSetRun(const TRegExpr::TSetRun& run)
 bool TFileSearcher::MatchLine(std::string_view raw, std::size_t lineIndex, const TOnFileMatch& onMatch)
 {
     std::string_view line = raw;
-    if (std::memchr(raw.data(), '\t', raw.size()) != nullptr) {
+    if (BufferIsUtf8() && std::memchr(raw.data(), '\t', raw.size()) != nullptr) {
+        // Stops count character cells, not bytes.
+        m_expanded = tabs::Expand(raw, m_stops);
+        line = m_expanded;
+    } else if (std::memchr(raw.data(), '\t', raw.size()) != nullptr) {
         // Tabs become blanks up to the next stop, in a buffer kept between lines.
         // The runs between tabs are copied whole.
         m_expanded.clear();

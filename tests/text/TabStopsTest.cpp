@@ -148,10 +148,18 @@ TEST(TabStops, Utf8ExpansionRightEdgeAndCells)
     EXPECT_EQ(tabs::ColToRawEnd(wide, 3, stops), 6);
     EXPECT_EQ(tabs::ColToRawEnd("a\tb", 2, stops), 1);
 
+    // Byte offsets of the expanded text (found text) as cells: 漢 is 3 bytes
+    // and 2 cells, the tab 2 spaces.
+    EXPECT_EQ(tabs::ExpandedToCol(line, 0, stops), 0);
+    EXPECT_EQ(tabs::ExpandedToCol(line, 3, stops), 2);
+    EXPECT_EQ(tabs::ExpandedToCol(line, 5, stops), 4);
+    EXPECT_EQ(tabs::ExpandedToCol(line, 7, stops), 6) << "past the end, one column per byte";
+
     // The 8-bit mode keeps one cell per byte.
     test::TSystemCodePageGuard eightBit(1252);
     EXPECT_EQ(tabs::DisplayLength(line, stops), 5);
     EXPECT_EQ(tabs::ColToRawEnd(wide, 2, stops), 2);
+    EXPECT_EQ(tabs::ExpandedToCol(line, 5, stops), 5);
 }
 
 } // namespace

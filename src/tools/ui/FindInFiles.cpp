@@ -260,8 +260,13 @@ void TFindInFiles::Navigate(const TNavigationRecord& record)
     TMemoSource& source = chosen->MemoSource();
     const int lines = source.Lines().Count();
     const int line = std::clamp(target->line, 0, std::max(0, lines - 1));
-    const int length = lines == 0 ? 0 : tabs::DisplayLength(source.GetRawLine(line), source.TabStops());
-    const int column = std::clamp(target->column, 0, length);
+    const std::string_view raw = source.GetRawLine(line);
+    const int length = lines == 0 ? 0 : tabs::DisplayLength(raw, source.TabStops());
+    // The record counts bytes of the line with its tabs expanded; the caret
+    // counts cells.
+    const int cells =
+        tabs::ExpandedToCol(raw, static_cast<std::size_t>(std::max(target->column, 0)), source.TabStops());
+    const int column = std::clamp(cells, 0, length);
     chosen->Memo().CenteredJumpTo(column, line);
     chosen->Memo().setFocus();
 }
