@@ -22,7 +22,7 @@ set(QUILLET_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 # Precompiled headers: the Qt Widgets headers most files of a widget library
 # or widget test include, parsed once per target instead of once per file.
 # Only system headers, so no layer sees a header of another through them.
-# Widget tests precompile GoogleTest and QTest as well. No target with a precompiled header
+# Widget tests precompile GoogleTest and QTest as well; engine tests GoogleTest. No target with a precompiled header
 # may have a -D option naming the checkout's folders: the header records it,
 # and the compiler cache would then miss every file of a clone in another
 # folder. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
@@ -140,16 +140,18 @@ function(quillet_test target dir)
         target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
         quillet_shared_pch(${target} qt_test <gtest/gtest.h> ${QUILLET_PCH_QT} <QTest>)
-        # Through precompiled headers GCC 12 no longer treats the standard
-        # library's inlined string copies as system code and reports its known
-        # false bounds and overflows in them (test tables of long strings);
-        # the sanitizer run checks the real bounds.
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
         set(env QT_QPA_PLATFORM=offscreen)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
+        # GoogleTest parsed once for every engine test program.
+        quillet_shared_pch(${target} test <gtest/gtest.h>)
         set(env "")
     endif()
+    # Through precompiled headers GCC 12 no longer treats the standard
+    # library's inlined string copies as system code and reports its known
+    # false bounds and overflows in them (test tables of long strings); the
+    # sanitizer run checks the real bounds.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
