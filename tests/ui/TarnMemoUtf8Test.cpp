@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -207,6 +208,36 @@ TEST_F(TarnMemoUtf8Test, InvalidBytesAndClustersAreDrawnInTheirCell)
     const TInk accented = inkOf("e\xCC\x81");
     EXPECT_GT(accented.count, plain.count) << "the mark is drawn";
     EXPECT_EQ(accented.outside, 0) << "the mark stays over its letter";
+}
+
+// A columnar selection whose right edge cuts a wide character copies it
+// whole, so it is painted selected across both its cells.
+TEST_F(TarnMemoUtf8Test, WideCharacterCutByAColumnarSelectionIsPaintedSelected)
+{
+    TChildForm& form = Open("ab\xE6\xBC\xA2"
+                            "cd\n"); // ab漢cd
+    TTarnMemo& view = form.Memo();
+    view.SetOption(moDrawGutter, false);
+    view.SetOption(moLineNumbers, false);
+    view.SetHideCaret(true);
+    form.MemoSource().SetSelection(TSelKind::selColumn, 0, 0, 3, 0);
+    ASSERT_EQ(form.MemoSource().GetSelectionStrings(false), std::vector<std::string>{"ab\xE6\xBC\xA2"});
+    const QImage shot = Render(view);
+    const int left = view.Layout().textLeft;
+    const int cell = view.CharWidth();
+    const QColor selected = shot.pixelColor(left + cell / 2, 0);
+    // Pixels of a cell in the selection background (glyphs cover some).
+    const auto selectedIn = [&](int column) {
+        int count = 0;
+        for (int y = 0; y < view.LineHeight(); ++y) {
+            for (int x = column * cell; x < (column + 1) * cell; ++x) {
+                count += shot.pixelColor(left + x, y) == selected ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(selectedIn(3), view.LineHeight()) << "the cut character's second cell";
+    EXPECT_EQ(selectedIn(4), 0) << "c is outside";
 }
 
 } // namespace

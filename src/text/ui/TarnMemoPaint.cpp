@@ -49,15 +49,15 @@ bool IsControlCode(char32_t code)
 }
 
 // Whether a character starting at column col and spanning span columns is
-// inside the column range [first, second). A character other than a tab
-// counts when its start is (a range edge inside a wide character stands at
-// that character's start); a tab counts by its first column, as it always has.
+// inside the column range [first, second). A wide character counts when any
+// of its cells is, as a columnar selection cut through one copies and deletes
+// it whole; a tab counts by its first column, as it always has.
 bool InColumns(std::int64_t col, std::int64_t span, bool tab, std::int64_t first, std::int64_t second)
 {
     if (tab || span <= 1) {
         return col >= first && col < second;
     }
-    return col + span > first && col + span <= second;
+    return col < second && col + span > first;
 }
 
 } // namespace
