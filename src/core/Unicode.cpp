@@ -7,6 +7,7 @@
 #include "core/UnicodeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quillet {
@@ -236,33 +237,111 @@ void AppendUtf8(std::string& out, char32_t c)
     out.append(bytes, static_cast<std::size_t>(length));
 }
 
+namespace {
+
+// Validation as a state machine whose transitions for one byte are packed
+// into one 64-bit word: each state is a bit offset (a multiple of 6) and the
+// next state is (row >> state) & 63, so a byte costs a load, a shift and a
+// mask with no branch. The states name what the sequence still needs.
+enum : unsigned {
+    kAccept = 0,
+    kError = 6,
+    kTail1 = 12, // one continuation byte
+    kTail2 = 18,
+    kTail3 = 24,
+    kAfterE0 = 30, // A0..BF, then one more (no overlong form)
+    kAfterED = 36, // 80..9F, then one more (no surrogate)
+    kAfterF0 = 42, // 90..BF, then two more (no overlong form)
+    kAfterF4 = 48, // 80..8F, then two more (nothing above U+10FFFF)
+};
+
+constexpr unsigned NextState(unsigned state, unsigned b)
+{
+    const bool tail = b >= 0x80 && b <= 0xBF;
+    switch (state) {
+    case kAccept:
+        if (b < 0x80) {
+            return kAccept;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            return kTail1;
+        }
+        if (b == 0xE0) {
+            return kAfterE0;
+        }
+        if (b == 0xED) {
+            return kAfterED;
+        }
+        if (b >= 0xE1 && b <= 0xEF) {
+            return kTail2;
+        }
+        if (b == 0xF0) {
+            return kAfterF0;
+        }
+        if (b == 0xF4) {
+            return kAfterF4;
+        }
+        return b >= 0xF1 && b <= 0xF3 ? kTail3 : kError;
+    case kTail1:
+        return tail ? kAccept : kError;
+    case kTail2:
+        return tail ? kTail1 : kError;
+    case kTail3:
+        return tail ? kTail2 : kError;
+    case kAfterE0:
+        return b >= 0xA0 && b <= 0xBF ? kTail1 : kError;
+    case kAfterED:
+        return b >= 0x80 && b <= 0x9F ? kTail1 : kError;
+    case kAfterF0:
+        return b >= 0x90 && b <= 0xBF ? kTail2 : kError;
+    case kAfterF4:
+        return b >= 0x80 && b <= 0x8F ? kTail2 : kError;
+    default:
+        return kError;
+    }
+}
+
+constexpr std::array<std::uint64_t, 256> MakeValidationRows()
+{
+    std::array<std::uint64_t, 256> rows{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned state = kAccept; state <= kAfterF4; state += 6) {
+            rows[b] |= static_cast<std::uint64_t>(NextState(state, b)) << state;
+        }
+    }
+    return rows;
+}
+
+constexpr std::array<std::uint64_t, 256> kValidationRows = MakeValidationRows();
+
+} // namespace
+
 bool IsValidUtf8(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t state = kAccept;
     while (p < end) {
         if (end - p >= 16) {
             std::uint64_t words[2];
             std::memcpy(words, p, sizeof words);
-            if (((words[0] | words[1]) & kHighBits) == 0) {
+            if (state == kAccept && ((words[0] | words[1]) & kHighBits) == 0) {
                 p += 16;
                 continue;
             }
         }
-        // Character by character to the end of this block, so text that is
-        // not ASCII costs one block test per 16 bytes, not one per character.
+        // A block of text that is not all ASCII goes through the state
+        // machine whole; an error is checked once per block.
         const unsigned char* blockEnd = end - p >= 16 ? p + 16 : end;
-        while (p < blockEnd) {
-            char32_t code = 0;
-            const int length = ValidSequence(p, static_cast<std::size_t>(end - p), code);
-            if (length == 0) {
-                return false;
-            }
-            p += length;
+        for (; p < blockEnd; ++p) {
+            state = (kValidationRows[*p] >> state) & 63;
+        }
+        if (state == kError) {
+            return false;
         }
     }
-    return true;
+    return state == kAccept;
 }
 
 } // namespace quillet
