@@ -373,10 +373,16 @@ public:
             // A new attribute takes a free FontID first; a stored one overrides it.
             scheme.FontTable.Add();
             TAttrItem attr = scheme.FontTable.Items.back();
+            const int freeId = attr.FontID;
             for (const TDefProperty& property : item.properties) {
                 if (!ApplyAttr(property, attr)) {
                     Unknown(property);
                 }
+            }
+            // A stored -1 is no ID, as a missing one: the writer leaves -1
+            // out, so keeping it would read back as another attribute.
+            if (attr.FontID < 0) {
+                attr.FontID = freeId;
             }
             scheme.FontTable.Items.back() = std::move(attr);
         }

@@ -185,6 +185,32 @@ TEST(DefFormat, RoundTripOfEveryPropertyKind)
 // with every field off its default, and one with every field at its default,
 // each survive write, read and write again, and the written text holds just
 // the fields the table says it writes.
+// An attribute stored with FontID -1 takes a free ID as one stored without
+// any, so writing and reading it again gives the same definition.
+TEST(DefFormat, FontTableItemWithoutAnIdTakesAFreeOne)
+{
+    const std::string text = DefText({{0, "object TPersHolder"},
+        {1, "P.Name = 'X'"},
+        {1, "P.FontTable = <"},
+        {2, "item"},
+        {3, "FontID = 0"},
+        {3, "GlobalAttrID = 'Whitespace'"},
+        {2, "end"},
+        {2, "item"},
+        {3, "FontID = -1"},
+        {3, "GlobalAttrID = 'Integer'"},
+        {2, "end>"},
+        {0, "end"}});
+    TSyntaxScheme first;
+    ASSERT_TRUE(first.LoadFromText(text, "x.def").ok);
+    ASSERT_EQ(first.FontTable.Items.size(), 2u);
+    EXPECT_EQ(first.FontTable.Items[1].FontID, 1);
+    const std::string written = first.SaveToText();
+    TSyntaxScheme second;
+    ASSERT_TRUE(second.LoadFromText(written, "y.def").ok);
+    EXPECT_EQ(second.SaveToText(), written);
+}
+
 TEST(DefFormat, FontTableFieldsRoundTrip)
 {
     TAttrItem changed;
