@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,12 +38,13 @@ struct TModeScope {
 };
 
 // Mixed line lengths (0-120), some tabs: about 3 million lines in 100 MB.
-std::string MakeText(std::size_t bytes, unsigned seed = 7)
+// Lines of words from a list, after an indent of up to three tabs or groups
+// of four spaces, each line up to maxLength bytes of words.
+std::string MakeLines(std::size_t bytes, unsigned seed, const std::vector<const char*>& words, int maxLength)
 {
     std::mt19937 rng(seed);
     std::string out;
     out.reserve(bytes + 256);
-    const char* words[] = {"int", "value", "return", "for", "while", "x", "counter", "{", "}", "(a, b);", "// note"};
     while (out.size() < bytes) {
         int indent = static_cast<int>(rng() % 4);
         if (rng() % 3 == 0) {
@@ -49,10 +52,10 @@ std::string MakeText(std::size_t bytes, unsigned seed = 7)
         } else {
             out.append(static_cast<std::size_t>(indent) * 4, ' ');
         }
-        int len = static_cast<int>(rng() % 60);
+        int len = static_cast<int>(rng() % static_cast<unsigned>(maxLength));
         int written = 0;
         while (written < len) {
-            const char* w = words[rng() % 11];
+            const char* w = words[rng() % words.size()];
             out += w;
             out += ' ';
             written += static_cast<int>(std::strlen(w)) + 1;
@@ -60,6 +63,12 @@ std::string MakeText(std::size_t bytes, unsigned seed = 7)
         out += '\n';
     }
     return out;
+}
+
+std::string MakeText(std::size_t bytes, unsigned seed = 7)
+{
+    return MakeLines(
+        bytes, seed, {"int", "value", "return", "for", "while", "x", "counter", "{", "}", "(a, b);", "// note"}, 60);
 }
 
 std::size_t ResidentBytes()
@@ -208,36 +217,18 @@ BENCHMARK(BM_Paste1MLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("phase")->Unit(bench
 // indentation, tabs and ASCII punctuation; valid UTF-8.
 std::string MakeMixedText(std::size_t bytes, unsigned seed = 5)
 {
-    std::mt19937 rng(seed);
-    std::string out;
-    out.reserve(bytes + 256);
-    const char* words[] = {"\xD0\xB6\xD1\x83\xD0\xBA",
-        "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-        "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5",
-        "\xE6\xBC\xA2\xE5\xAD\x97",
-        "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
-        "\xE6\x9D\xB1\xE4\xBA\xAC",
-        "=",
-        "(\xD1\x85, y);",
-        "// \xD0\xB7"};
-    while (out.size() < bytes) {
-        int indent = static_cast<int>(rng() % 4);
-        if (rng() % 3 == 0) {
-            out.append(static_cast<std::size_t>(indent), '\t');
-        } else {
-            out.append(static_cast<std::size_t>(indent) * 4, ' ');
-        }
-        int len = static_cast<int>(rng() % 90);
-        int written = 0;
-        while (written < len) {
-            const char* w = words[rng() % 9];
-            out += w;
-            out += ' ';
-            written += static_cast<int>(std::strlen(w)) + 1;
-        }
-        out += '\n';
-    }
-    return out;
+    return MakeLines(bytes,
+        seed,
+        {"\xD0\xB6\xD1\x83\xD0\xBA",
+            "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+            "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5",
+            "\xE6\xBC\xA2\xE5\xAD\x97",
+            "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
+            "\xE6\x9D\xB1\xE4\xBA\xAC",
+            "=",
+            "(\xD1\x85, y);",
+            "// \xD0\xB7"},
+        90);
 }
 
 // 0: ASCII text in the 8-bit mode; 1: the same in the UTF-8 mode; 2: Cyrillic
