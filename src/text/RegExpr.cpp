@@ -14,7 +14,7 @@ namespace quillet {
 
 namespace {
 
-using TSetSpec = TRegExprSetSpec;
+using TSetMembers = TRegExprSetMembers;
 
 enum class TItemKind : std::uint8_t { Atom, LineStart, LineEnd, GroupOpen, GroupClose };
 enum class TQuant : std::uint8_t { None, Star, Plus };
@@ -62,7 +62,7 @@ TPatternChar PatternCharAt(std::string_view pattern, std::size_t at, bool utf8)
 // Reads the set that starts with '[' at i. Returns the index behind its ']',
 // or 0 with errorPosition set (1-based) when the set is malformed.
 std::size_t ParseSet(
-    std::string_view pattern, std::size_t i, bool utf8, TSetSpec& members, bool& negate, int& errorPosition)
+    std::string_view pattern, std::size_t i, bool utf8, TSetMembers& members, bool& negate, int& errorPosition)
 {
     const std::size_t size = pattern.size();
     std::size_t q = i + 1;
@@ -125,14 +125,14 @@ int ParseItems(std::string_view pattern, bool utf8, std::vector<TItem>& items, A
     std::vector<int> openPositions; // their 1-based pattern positions
     const std::size_t size = pattern.size();
 
-    auto addAtom = [&](const TSetSpec& members, bool negate = false) {
+    auto addAtom = [&](const TSetMembers& members, bool negate = false) {
         items.push_back({TItemKind::Atom, TQuant::None, addSet(members, negate), 0});
         prev = TPrev::Repeatable;
     };
     // Adds the pattern character at `at` and returns its length.
     auto addChar = [&](std::size_t at) {
         const TPatternChar c = PatternCharAt(pattern, at, utf8);
-        TSetSpec members;
+        TSetMembers members;
         if (c.wide) {
             members.AddRange(c.code, c.code);
         } else {
@@ -168,7 +168,7 @@ int ParseItems(std::string_view pattern, bool utf8, std::vector<TItem>& items, A
             i += 1 + addChar(i + 1);
             break;
         case '.': {
-            TSetSpec members;
+            TSetMembers members;
             members.bytes.set();
             members.anyWide = true;
             addAtom(members);
@@ -203,7 +203,7 @@ int ParseItems(std::string_view pattern, bool utf8, std::vector<TItem>& items, A
             break;
         }
         case '[': {
-            TSetSpec members;
+            TSetMembers members;
             bool negate = false;
             int errorPosition = 0;
             const std::size_t next = ParseSet(pattern, i, utf8, members, negate, errorPosition);
@@ -377,7 +377,7 @@ std::vector<std::vector<std::uint32_t>> FindSetRuns(
 
 } // namespace
 
-void TRegExprSetSpec::AddRange(char32_t from, char32_t to)
+void TRegExprSetMembers::AddRange(char32_t from, char32_t to)
 {
     if (from > to) {
         return;
@@ -390,7 +390,7 @@ void TRegExprSetSpec::AddRange(char32_t from, char32_t to)
     }
 }
 
-bool TRegExprSetSpec::HasWide(char32_t c) const
+bool TRegExprSetMembers::HasWide(char32_t c) const
 {
     return anyWide || std::any_of(wide.begin(), wide.end(), [c](const auto& range) {
         return c >= range.first && c <= range.second;
@@ -418,9 +418,9 @@ void TRegExpr::SetError(int position)
     m_wide.clear();
 }
 
-std::uint32_t TRegExpr::AddSet(const TRegExprSetSpec& spec, bool negate)
+std::uint32_t TRegExpr::AddSet(const TRegExprSetMembers& given, bool negate)
 {
-    TRegExprSetSpec members = spec;
+    TRegExprSetMembers members = given;
     if (m_utf8 && !m_caseSensitive) {
         // Every other case of the characters the set names (a range only up
         // to a size; matching also tries a character's upper, lower and
@@ -554,9 +554,10 @@ bool TRegExpr::Compile(std::string_view pattern, bool caseSensitive)
     m_memoCount = 0;
 
     std::vector<TItem> items;
-    const int errorPosition = ParseItems(pattern, m_utf8, items, [this](const TRegExprSetSpec& members, bool negate) {
-        return AddSet(members, negate);
-    });
+    const int errorPosition =
+        ParseItems(pattern, m_utf8, items, [this](const TRegExprSetMembers& members, bool negate) {
+            return AddSet(members, negate);
+        });
     if (errorPosition != 0) {
         SetError(errorPosition);
         return false;

@@ -25,7 +25,7 @@ struct TLineMatch {
 // What a set of the pattern holds while it is parsed: bytes (ASCII, and in the
 // UTF-8 mode bytes outside valid sequences, in the 8-bit mode every byte) and
 // ranges of characters beyond ASCII (UTF-8 mode; anyWide for ".").
-struct TRegExprSetSpec {
+struct TRegExprSetMembers {
     std::bitset<256> bytes;
     std::vector<std::pair<char32_t, char32_t>> wide;
     bool anyWide = false;
@@ -144,7 +144,7 @@ private:
     };
 
     void SetError(int position);
-    std::uint32_t AddSet(const TRegExprSetSpec& members, bool negate);
+    std::uint32_t AddSet(const TRegExprSetMembers& members, bool negate);
     bool WideMember(const TWideSet& set, char32_t code) const;
     std::size_t WideSetLength(std::uint32_t set, std::string_view line, std::size_t pos) const;
     // Bytes the character at pos (< line size) takes when set `set` holds it, else 0.
